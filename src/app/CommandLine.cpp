@@ -1,0 +1,80 @@
+#include "app/CommandLine.h"
+
+#include <cstdio>
+
+#include "app/Drivers.h"
+#include "app/ErrorCode.h"
+
+namespace rtfqdoc {
+
+int errorCode = 0;
+
+namespace {
+int positionalsNeeded(Mode mode) {
+    switch (mode) {
+        case Mode::Convert: return 3;
+        case Mode::Decode: return 2;
+        case Mode::CompressInPlace: return 1;
+    }
+    return 3;
+}
+}  // namespace
+
+bool parseCommandLine(int argc, char* const argv[], Options& options) {
+    if (argc < 3 || argc > 6) return false;
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-'; ++i) {
+        const char* flag = argv[i];
+        switch (flag[1]) {
+            case 'c': options.mode = Mode::CompressInPlace; break;
+            case 'd': options.mode = Mode::Decode; break;
+            case 'n': options.compress = false; break;
+            case 'p':
+                for (const char* letter = flag + 2; *letter; ++letter) {
+                    if (*letter == 's') options.keepStyleSheet = true;
+                    else if (*letter == 'p') options.keepPictures = true;
+                    else return false;
+                }
+                break;
+            default: return false;
+        }
+    }
+    // Too few positional arguments get the usage text rather than a read
+    // past the end of argv.
+    if (argc - i < positionalsNeeded(options.mode)) return false;
+    options.firstPositional = i;
+    return true;
+}
+
+void printUsage(const char* program) {
+    std::printf("%s [-n] [-p(s|p)] <input file> <output file> <title>\n", program);
+    std::printf("\tconverts RTF file to Quillon's rich document Palm pdb format\n");
+    std::printf("\t[-n] builds Palm file without compression\n");
+    std::printf("\t[-ps] preserves stylesheet\n");
+    std::printf("%s -d <input file> <output file>\n", program);
+    std::printf("\tconverts Quillon rich document pdb to RTF format\n");
+    std::printf("\n");
+}
+
+int runCommandLine(int argc, char* argv[]) {
+    Options options;
+    if (!parseCommandLine(argc, argv, options)) {
+        printUsage(argc > 0 && argv[0] ? argv[0] : "rtfqdoc");
+        return 1;
+    }
+    char* const* args = argv + options.firstPositional;
+    bool ok = false;
+    switch (options.mode) {
+        case Mode::Convert:
+            ok = convert(args[0], args[1], args[2], options.compress, options.keepStyleSheet,
+                         options.keepPictures);
+            break;
+        case Mode::Decode: ok = decode(args[0], args[1]); break;
+        case Mode::CompressInPlace: ok = compressInPlace(args[0]); break;
+    }
+    if (!ok) std::printf("Error processing files (%d)\n", errorCode);
+    std::fflush(stdout);
+    return errorCode;
+}
+
+}  // namespace rtfqdoc

@@ -1,0 +1,23 @@
+#pragma once
+
+// One driver runs per process. Each returns true on success or when there was
+// nothing to do, and otherwise sets errorCode and returns false. No driver
+// leaves a partial file behind: output goes to a temporary file that replaces
+// the target only when the whole write succeeded.
+namespace rtfqdoc {
+
+// -c: compresses the text records of a PalmDOC database in place.
+bool compressInPlace(const char* path);
+
+// Default mode: an RTF file becomes a Quillon rich document. An input that
+// opens but is not RTF is skipped silently (true, nothing written).
+bool convert(const char* inputPath, const char* outputPath, const char* title, bool compress,
+             bool keepStyleSheet, bool keepPictures);
+
+// True when the file opens for reading and its first nine bytes hold "\rtf".
+bool isRtfFile(const char* path);
+
+// -d: a Palm text database becomes RTF.
+bool decode(const char* inputPath, const char* outputPath);
+
+}  // namespace rtfqdoc

@@ -1,0 +1,99 @@
+#pragma once
+#include <cstdint>
+
+#include "io/OutputStream.h"
+
+namespace rtfqdoc {
+
+// The sink every document flows through. Producers (the RTF importer, the
+// rich-document exporter, the plain text export) call these operations in
+// this order: BeginDocument, then events, then EndDocument. Every operation
+// returns true on success and false to report a failure, which the caller
+// passes up; nothing throws. The five stream operations (PutChar to Flush)
+// write to the bound stream; every other operation does nothing and succeeds
+// unless an implementation overrides it. Distances are in twips, font sizes
+// in half-points; text is 8-bit, in code page 1252, and borrowed for the
+// call. The writer does not own its stream, which must outlive it.
+class DocumentWriter {
+public:
+    explicit DocumentWriter(OutputStream* stream) : stream_(stream) {}
+    virtual ~DocumentWriter() = default;
+
+    virtual bool PutChar(int c);
+    virtual bool Write(const char* data, std::uint32_t length);
+    virtual bool WriteString(const char* text);
+    // Two PutChar calls, high byte first.
+    virtual bool PutWord(std::uint16_t value);
+    virtual bool Flush();
+    // The four totals of the rich document's header item.
+    virtual bool WriteDocumentHeader(std::uint32_t paragraphCount, std::uint32_t runCount,
+                                     std::uint32_t textLength, std::uint32_t tableLength) {
+        (void)paragraphCount; (void)runCount; (void)textLength; (void)tableLength;
+        return true;
+    }
+    virtual bool BeginDocument() { return true; }
+    virtual bool EndDocument() { return true; }
+    // Starts (and empties) the font table; fonts are numbered by position
+    // from 0 in AddFont order.
+    virtual bool BeginFontTable() { return true; }
+    virtual bool EndFontTable() { return true; }
+    virtual bool AddFont(const char*) { return true; }
+    // The packed font-name block: NUL-terminated names in font-number order.
+    virtual bool WriteFontNames(const char*, std::uint16_t) { return true; }
+    virtual bool SetStyleSheet(const char*) { return true; }
+    virtual bool SetDocumentInfo(const char*) { return true; }
+    virtual bool BeginColorTable() { return true; }
+    virtual bool EndColorTable() { return true; }
+    // The first colour added is colour 1; colour 0 is the default colour.
+    virtual bool AddColor(int, int, int) { return true; }
+    // The packed 128-byte colour table of the rich document.
+    virtual bool WriteColorTable(const std::uint8_t*, std::uint16_t) { return true; }
+    virtual bool SetBold(bool) { return true; }
+    virtual bool SetItalic(bool) { return true; }
+    virtual bool SetUnderline(bool) { return true; }
+    virtual bool SetStrikeout(bool) { return true; }
+    virtual bool SetSuperscript(bool) { return true; }
+    virtual bool SetSubscript(bool) { return true; }
+    virtual bool SetColor(int) { return true; }
+    // Highlight number in the RTF numbering, 0 = none.
+    virtual bool SetHighlight(int) { return true; }
+    virtual bool SetFontAndSize(int, int) { return true; }
+    virtual bool SetFontSize(int) { return true; }
+    virtual bool SetFont(int) { return true; }
+    virtual bool EndParagraph() { return true; }
+    virtual bool WriteNewline(int) { return true; }
+    virtual bool ResetParagraphFormat() { return true; }
+    virtual bool SetStyle(int) { return true; }
+    // 0 left, 1 centred, 2 right, 3 justified.
+    virtual bool SetAlignment(int) { return true; }
+    virtual bool SetSpaceBefore(std::int16_t) { return true; }
+    virtual bool SetSpaceAfter(std::int16_t) { return true; }
+    virtual bool SetLeftIndent(std::int16_t) { return true; }
+    virtual bool SetRightIndent(std::int16_t) { return true; }
+    virtual bool SetFirstLineIndent(std::int16_t) { return true; }
+    virtual bool SetPageBreakBefore(bool) { return true; }
+    virtual bool SetKeepTogether(bool) { return true; }
+    virtual bool SetKeepWithNext(bool) { return true; }
+    // 0 automatic; positive: at least; negative: exactly its magnitude.
+    virtual bool SetLineSpacing(std::int16_t) { return true; }
+    virtual bool SetLineSpacingMultiple(bool) { return true; }
+    virtual bool SetOutlineLevel(int) { return true; }
+    virtual bool PageBreak() { return true; }
+    virtual bool AddBookmark(const char*) { return true; }
+    // uniqueId is empty when the RTF gives none and null when the caller has none.
+    virtual bool AddPicture(const char*, const char*, std::uint32_t) { return true; }
+    // Kinds: 0 style sheet text, 1 document information text, 2 picture.
+    virtual bool WriteAttachment(int, int, const char*, std::uint32_t) { return true; }
+    // A run of textLength bytes with the 4-byte run format; the text follows
+    // through Write.
+    virtual bool BeginRun(const std::uint8_t*, std::uint16_t) { return true; }
+    // Starts a paragraph with the 12-byte paragraph format.
+    virtual bool SetParagraphFormat(const std::uint8_t*) { return true; }
+
+    OutputStream* stream() const { return stream_; }
+
+protected:
+    OutputStream* stream_;
+};
+
+}  // namespace rtfqdoc

@@ -1,0 +1,43 @@
+#include "io/FileInputStream.h"
+
+namespace rtfqdoc {
+
+FileInputStream::FileInputStream() : chunk_(new std::uint8_t[kChunkSize]) {}
+
+FileInputStream::~FileInputStream() { close(); }
+
+bool FileInputStream::open(const char* path) {
+    close();
+    file_ = std::fopen(path, "rb");
+    return file_ != nullptr;
+}
+
+void FileInputStream::close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+int FileInputStream::getByte() {
+    if (!file_) return -1;
+    int byte = std::getc(file_);
+    return byte == EOF ? -1 : byte;
+}
+
+int FileInputStream::ungetByte(int byte) {
+    if (!file_ || byte < 0) return -1;
+    return std::ungetc(byte & 0xFF, file_) == EOF ? -1 : (byte & 0xFF);
+}
+
+unsigned FileInputStream::readChunk(const std::uint8_t*& data, unsigned& length) {
+    length = file_ ? static_cast<unsigned>(std::fread(chunk_.get(), 1, kChunkSize, file_)) : 0;
+    data = chunk_.get();
+    return length;
+}
+
+void FileInputStream::rewind() {
+    if (file_) std::rewind(file_);
+}
+
+bool FileInputStream::atEnd() { return !file_ || std::feof(file_) != 0; }
+
+}  // namespace rtfqdoc

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+namespace rtfqdoc {
+
+// A byte source. -1 is both the end of input and a read error; no caller
+// needs to tell them apart.
+class InputStream {
+public:
+    virtual ~InputStream() = default;
+
+    // The next byte as 0..255, or -1.
+    virtual int getByte() = 0;
+    // Makes byte the next one read; returns it, or -1 when it cannot be
+    // pushed back (a byte of -1 never can).
+    virtual int ungetByte(int byte) = 0;
+    // The next byte without consuming it, -1 at the end.
+    virtual int peekByte();
+    // Points data at the next block and sets length to its size; returns the
+    // size, 0 when the input is exhausted. The block stays valid until the
+    // next call.
+    virtual unsigned readChunk(const std::uint8_t*& data, unsigned& length) = 0;
+    // The next read starts at the beginning again.
+    virtual void rewind() = 0;
+    // True once the end has been reached.
+    virtual bool atEnd() = 0;
+};
+
+// Big-endian numbers read with getByte; false when a byte is missing.
+bool readWord(InputStream& stream, std::uint16_t& value);
+bool readLong(InputStream& stream, std::uint32_t& value);
+
+}  // namespace rtfqdoc

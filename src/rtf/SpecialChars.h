@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+namespace rtfqdoc {
+
+// A control word that stands for one character. outputFlag marks the rows
+// the RTF writer may use to write a character back as a control word.
+struct SpecialChar {
+    const char* keyword;  // null in the closing row
+    std::uint8_t code;
+    bool outputFlag;
+};
+
+// Searched in order; each ends with a row whose keyword is null.
+extern const SpecialChar kAnsiSpecialChars[];
+extern const SpecialChar kMacSpecialChars[];
+
+// The keyword of the first row of table whose code is code and whose output
+// flag is set, or null.
+const char* SpecialCharKeyword(int code, const SpecialChar* table);
+
+// The code of the row named keyword, or -1.
+int SpecialCharCode(const char* keyword, const SpecialChar* table);
+
+// ANSI code for the Mac code 0x80 + k; 0 means the byte yields no character.
+extern const std::uint8_t kMacToAnsi[128];
+
+}  // namespace rtfqdoc
