@@ -26,12 +26,12 @@ while IFS=$'\t' read -r name binary max_len dictionary inputs corpus_files; do
   rm -rf "$references" && mkdir -p "$references"
   IFS='|' read -r -a files <<< "$corpus_files"
   for file in "${files[@]}"; do
-    [ -n "$file" ] && ln -s "$file" "$references/$(echo "${file#*/corpus/}" | tr / _)"
+    [ "$file" != - ] && ln -s "$file" "$references/$(echo "${file#*/corpus/}" | tr / _)"
   done
   IFS='|' read -r -a seed_folders <<< "$inputs"
   options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=25 -rss_limit_mb=2048
            -print_final_stats=1 -artifact_prefix="$artifacts/")
-  [ -n "$dictionary" ] && options+=(-dict="$dictionary")
+  [ "$dictionary" != - ] && options+=(-dict="$dictionary")
   "$binary" "${options[@]}" "$work" "${seed_folders[@]}" "$references" \
     >"$build/fuzz-logs/$name.log" 2>&1 &
   pids[$name]=$!
@@ -43,8 +43,8 @@ for name in $(printf '%s\n' "${!pids[@]}" | sort); do
   log=$build/fuzz-logs/$name.log
   if wait "${pids[$name]}"; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    final=$(grep -E '^#[0-9]+ +DONE' "$log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
-    corpus=$(grep -E '^#[0-9]+ +DONE' "$log" | tail -1 | grep -oE 'corp: [0-9]+/[0-9]+[a-zA-Z]*' || true)
+    final=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
+    corpus=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 | grep -oE 'corp: [0-9]+/[0-9]+[a-zA-Z]*' || true)
     echo "fuzz $name: ok, $runs runs, $final, $corpus"
   else
     status=1
