@@ -21,10 +21,11 @@ status=$?
 set -e
 [ $status = 1 ] || fail "the installed program without arguments exited with $status, not 1"
 grep -q -- "-d <input file> <output file>" <<< "$usage" || fail "the installed program printed no usage text"
-man -l "$page" 2>/dev/null | grep -q "rtfqdoc - convert" || fail "man -l does not render the installed page"
+rendered=$(man -l "$page" 2>/dev/null)
+grep -q "rtfqdoc  *- convert" <<< "$rendered" || fail "man -l does not render the installed page"
 echo "staged install ok"
 
-(cd "$build" && cpack -G DEB >/dev/null)
+(cd "$build" && cpack -G DEB >"$build/cpack.log" 2>&1) || { cat "$build/cpack.log" >&2; fail "cpack -G DEB failed"; }
 package=$(ls "$build"/rtfqdoc_*.deb)
 fields=$(dpkg-deb --field "$package")
 for expected in "Package: rtfqdoc" "Section: text" "Maintainer: " "Description: "; do
@@ -46,6 +47,7 @@ echo "package $(basename "$package") ok (Depends: $depends)"
 # install, the example and the removal happen under one lock.
 (
   flock 9
+  trap 'dpkg -r rtfqdoc >/dev/null 2>&1 || true' EXIT
   for attempt in $(seq 60); do
     dpkg -i "$package" >/dev/null 2>"$build/dpkg.log" && break
     grep -q "lock" "$build/dpkg.log" || { cat "$build/dpkg.log" >&2; fail "dpkg -i failed"; }
@@ -53,10 +55,6 @@ echo "package $(basename "$package") ok (Depends: $depends)"
   done
   [ "$(command -v rtfqdoc)" = /usr/bin/rtfqdoc ] || fail "rtfqdoc is not on the PATH after dpkg -i"
   man -w rtfqdoc >/dev/null || fail "man does not find the installed page"
-  "$root/examples/run-example.sh" /usr/bin/rtfqdoc
-  for attempt in $(seq 60); do
-    dpkg -r rtfqdoc >/dev/null 2>"$build/dpkg.log" && break
-    sleep 5
-  done
+  OUT=$build/example "$root/examples/run-example.sh" /usr/bin/rtfqdoc
 ) 9>/tmp/rtfqdoc-package.lock
 echo "installed package runs the example"
