@@ -187,10 +187,12 @@ TEST(DocDatabaseTest, RecordZeroMustHoldItsSixteenBytesAndWholeTableEntries) {
     };
     Bytes tableCut = docHeaderBytes(1, 4, 1, {4});
     tableCut.pop_back();
+    Bytes fifteen = docHeaderBytes(1, 4, 1);
+    fifteen.pop_back();
     const Case cases[] = {
         {"16 bytes, no table", docHeaderBytes(1, 4, 1), true},
         {"with its table", docHeaderBytes(1, 4, 1, {4}), true},
-        {"15 bytes", Bytes(docHeaderBytes(1, 4, 1).begin(), docHeaderBytes(1, 4, 1).end() - 1), false},
+        {"15 bytes", fifteen, false},
         {"table entry cut in half", tableCut, false},
         {"empty", {}, false},
     };
