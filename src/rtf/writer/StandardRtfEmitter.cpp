@@ -20,7 +20,7 @@ const char* StandardRtfEmitter::DocumentOpen() { return "{\\rtf1"; }
 const char* StandardRtfEmitter::DocumentClose() { return " }"; }
 
 const char* StandardRtfEmitter::FontTableOpen() {
-    text_.assign("{");
+    text_.assign(1, '{');
     text_.append(SetWord("fonttbl").Text());
     return text_.c_str();
 }
@@ -28,7 +28,7 @@ const char* StandardRtfEmitter::FontTableOpen() {
 const char* StandardRtfEmitter::FontTableClose() { return "}"; }
 
 const char* StandardRtfEmitter::FontEntry(const char* name) {
-    text_.assign("{");
+    text_.assign(1, '{');
     text_.append(SetWordNumber("f", fontCounter_).Text());
     if (charsetSelector_ == 0 || charsetSelector_ == 1)
         text_.append(SetWordNumber("fcharset", charsetSelector_ == 0 ? 0 : 77).Text());
@@ -39,7 +39,7 @@ const char* StandardRtfEmitter::FontEntry(const char* name) {
 }
 
 const char* StandardRtfEmitter::ColorTableOpen() {
-    text_.assign("{");
+    text_.assign(1, '{');
     text_.append(SetWord("colortbl").Text());
     if (text_.back() == ' ') text_.pop_back();
     text_.push_back(';');
