@@ -61,12 +61,13 @@ bool DocDatabase::deleteRecord(unsigned index) {
 
 int DocDatabase::putByte(int byte) {
     PalmRecord* current = currentRecord();
-    if (!current) return -1;
+    // A refused byte is turned away before a full record is followed by a
+    // new one: a stray empty record would make the text uncompressible.
+    if (!current || byte == -1) return -1;
     if (current->size() >= recordSizeLimit_) {
         current = newRecord(current->attribute(), 0);
         if (!current) return -1;
     }
-    if (byte == -1) return -1;
     if (current->size() == 0) current->bytes().reserve(recordSizeLimit_);
     current->append(byte);
     ++textLength_;

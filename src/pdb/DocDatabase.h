@@ -50,7 +50,7 @@ public:
     bool deleteRecord(unsigned index) override;
     // Appends to the current record, first starting a new one (with the full
     // record's attribute byte) when it holds the size limit. -1 when no record
-    // is current or byte is -1 (which is not stored).
+    // is current or byte is -1; then nothing changes.
     int putByte(int byte) override;
     // Does nothing and succeeds: kept so the interface's slots stay in order
     // (the two export slots before it are free functions of the layers that

@@ -13,7 +13,23 @@ namespace rtfqdoc::testing {
 // (entries that differ from the default table), "paragraph <12 hex bytes>",
 // "run <4 hex bytes> 'text'", "attachment K <length>". A stream that breaks
 // off or holds an unknown code ends with a line saying where.
-inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes) {
+//
+// When totals is given it receives what the stream holds, to hold against
+// its header item.
+struct ItemTotals {
+    std::uint32_t header[4] = {};
+    std::uint32_t paragraphs = 0;
+    std::uint32_t runs = 0;
+    std::uint32_t textBytes = 0;
+    std::uint32_t fontNamesLength = 0;
+    bool colorTable = false;
+    bool valid = false;  // the stream ends at an item boundary
+};
+
+inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes, ItemTotals* totals = nullptr) {
+    ItemTotals ignored;
+    ItemTotals& sum = totals ? *totals : ignored;
+    sum = ItemTotals{};
     std::string out;
     std::size_t at = 0;
     auto hex = [&](std::size_t from, std::size_t count) {
@@ -53,6 +69,7 @@ inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes) {
             case richdoc::MarkItem: out += "mark\n"; break;
             case richdoc::HeaderItem:
                 if (!(ok = need(16))) break;
+                for (int i = 0; i < 4; ++i) sum.header[i] = number(at + 4 * i, 4);
                 out += "header " + std::to_string(number(at, 4)) + " " + std::to_string(number(at + 4, 4)) + " " +
                        std::to_string(number(at + 8, 4)) + " " + std::to_string(number(at + 12, 4)) + "\n";
                 at += 16;
@@ -62,6 +79,7 @@ inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes) {
                 std::size_t length = number(at, 2);
                 at += 2;
                 if (!(ok = need(length))) break;
+                sum.fontNamesLength += static_cast<std::uint32_t>(length);
                 out += "fonts";
                 std::size_t name = at;
                 for (std::size_t i = at; i < at + length; ++i)
@@ -76,6 +94,7 @@ inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes) {
             case richdoc::ColorTableItem: {
                 if (!(ok = need(1 + richdoc::kColorTableSize))) break;
                 ++at;
+                sum.colorTable = true;
                 out += "colors";
                 for (int entry = 0; entry < 32; ++entry)
                     for (int i = 0; i < 4; ++i)
@@ -89,6 +108,7 @@ inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes) {
             }
             case richdoc::ParagraphItem:
                 if (!(ok = need(12))) break;
+                ++sum.paragraphs;
                 out += "paragraph " + hex(at, 12) + "\n";
                 at += 12;
                 break;
@@ -96,6 +116,8 @@ inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes) {
                 if (!(ok = need(6))) break;
                 std::size_t length = number(at, 2);
                 if (!(ok = need(6 + length))) break;
+                ++sum.runs;
+                sum.textBytes += static_cast<std::uint32_t>(length);
                 out += "run " + hex(at + 2, 4) + " " + quoted(at + 6, length) + "\n";
                 at += 6 + length;
                 break;
@@ -117,6 +139,7 @@ inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes) {
             return out;
         }
     }
+    sum.valid = true;
     return out;
 }
 
