@@ -3,7 +3,7 @@
 #include "io/PushbackReader.h"
 #include "pdb/TextInputStream.h"
 #include "richdoc/RichDocExporter.h"
-#include "rtf/writer/TextRtfExport.h"
+#include "rtf/writer/PlainTextExport.h"
 
 namespace rtfqdoc {
 

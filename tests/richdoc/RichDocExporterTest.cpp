@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ItemStreams.h"
-#include "LimitedOutputStream.h"
 #include "io/MemoryStreams.h"
+#include "support/FailingOutputStream.h"
 #include "richdoc/RichDocFormat.h"
 #include "rtf/writer/RtfWriter.h"
 
@@ -199,7 +199,7 @@ TEST(RichDocExporterTest, AnOutputFailingAtAnyByteFailsTheDecodeAndKeepsWhatWasW
         SCOPED_TRACE("output fails after " + std::to_string(limit) + " bytes");
         RecordStream input({stream});
         PushbackReader source(input);
-        LimitedOutputStream out(limit);
+        test::FailingOutputStream out(limit);
         RichDocExporter exporter(&source, &out);
         EXPECT_FALSE(exporter.Read());
         EXPECT_EQ(out.str(), full.rtf.substr(0, limit));
