@@ -75,6 +75,31 @@ int DocDatabase::putByte(int byte) {
     return byte;
 }
 
+int DocDatabase::putBytes(const std::uint8_t* data, unsigned count) {
+    for (unsigned done = 0; done < count;) {
+        auto* current = dynamic_cast<TextRecord*>(currentRecord());
+        // Records that are not text records (record 0 after a read) answer
+        // for themselves byte by byte.
+        if (!current) {
+            for (; done < count; ++done)
+                if (putByte(data[done]) == -1) return -1;
+            break;
+        }
+        if (current->size() >= recordSizeLimit_) {
+            if (!newRecord(current->attribute(), 0)) return -1;
+            continue;
+        }
+        std::vector<std::uint8_t>& bytes = current->bytes();
+        if (bytes.empty()) bytes.reserve(recordSizeLimit_);
+        unsigned block = std::min(count - done, recordSizeLimit_ - current->size());
+        bytes.insert(bytes.end(), data + done, data + done + block);
+        done += block;
+        textLength_ += block;
+        if (header_) header_->textLength = textLength_;
+    }
+    return static_cast<int>(count);
+}
+
 bool DocDatabase::reservedSlot(OutputStream&) { return true; }
 
 bool DocDatabase::write(OutputStream& stream) {

@@ -52,6 +52,9 @@ public:
     // record's attribute byte) when it holds the size limit. -1 when no record
     // is current or byte is -1; then nothing changes.
     int putByte(int byte) override;
+    // The same as putByte for each byte in turn, copied a record's worth at a
+    // time: count, or -1 when no record is current (nothing stored).
+    int putBytes(const std::uint8_t* data, unsigned count);
     // Does nothing and succeeds: kept so the interface's slots stay in order
     // (the two export slots before it are free functions of the layers that
     // know RTF).
