@@ -25,6 +25,7 @@ void DocDatabase::clear() {
     PalmDatabase::clear();
     header_ = nullptr;
     trailingCount_ = 0;
+    droppedRecords_ = 0;
     textLength_ = 0;
 }
 
@@ -138,6 +139,7 @@ bool DocDatabase::read(InputStream& stream) {
         } else {
             removeRecord(index);
             --trailingCount_;
+            ++droppedRecords_;
         }
     }
 
