@@ -69,8 +69,7 @@ int DocDatabase::putByte(int byte) {
         current = newRecord(current->attribute(), 0);
         if (!current) return -1;
     }
-    if (current->size() == 0) current->bytes().reserve(recordSizeLimit_);
-    current->append(byte);
+    if (current->append(byte) == -1) return -1;
     ++textLength_;
     if (header_) header_->textLength = textLength_;
     return byte;
