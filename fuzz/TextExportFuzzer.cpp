@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned bookmarks = *data++ & 7;
     if (static_cast<std::size_t>(end - data) < bookmarks * 18u + 1) return 0;
 
-    test::PdbSpec spec;
-    std::vector<test::PdbRecordSpec> marks;
+    test::PdbLayout spec;
+    std::vector<test::PdbRecordLayout> marks;
     for (unsigned i = 0; i < bookmarks; ++i, data += 18) {
         test::Bytes record(data, data + 16);
         test::putLong(record, static_cast<std::uint32_t>(data[16] << 8 | data[17]));

@@ -46,7 +46,7 @@ constexpr uid_t kNobody = 65534;
 Bytes plainTextDatabase() {
     std::string text;
     for (int line = 0; text.size() < 9000; ++line) text += "Line " + std::to_string(line) + " of the text.\n";
-    test::PdbSpec spec;
+    test::PdbLayout spec;
     std::vector<std::uint16_t> sizes;
     for (std::size_t start = 0; start < text.size(); start += 4096) {
         const std::string piece = text.substr(start, 4096);

@@ -50,7 +50,7 @@ void bytes(std::ofstream& out, const Bytes& data) {
 
 // A rich document whose first body record holds the given item bytes.
 Bytes richDocument(const Bytes& items) {
-    test::PdbSpec spec;
+    test::PdbLayout spec;
     spec.name = "Rich";
     spec.type = 0x51444F43;     // QDOC
     spec.creator = 0x516C6F6E;  // Qlon
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                   0, 128},
         BoundCase{"DatabaseAnnouncing65535RecordsWithNone", "pdb", {"-d"},
                   [](std::ofstream& out) {
-                      test::PdbSpec spec;
+                      test::PdbLayout spec;
                       Bytes file = test::pdbBytes(spec);
                       file[76] = 0xFF;
                       file[77] = 0xFF;
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                   3, 16},
         BoundCase{"RecordOffsetsRunningBackwards", "pdb", {"-d"},
                   [](std::ofstream& out) {
-                      test::PdbSpec spec;
+                      test::PdbLayout spec;
                       spec.records = {{0, 0, test::docHeaderBytes(1, 10, 2, {5, 5})},
                                       {0, 0, test::bytesOf("hello")},
                                       {0, 0, test::bytesOf("world")}};
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                   3, 16},
         BoundCase{"ControlRecordOffsetsRunningForwards", "pdb", {"-d"},
                   [](std::ofstream& out) {
-                      test::PdbSpec spec;
+                      test::PdbLayout spec;
                       spec.records = {{0, 0, test::docHeaderBytes(1, 10, 2, {5, 5})},
                                       {0, 0, test::bytesOf("hello")},
                                       {0, 0, test::bytesOf("world")}};
