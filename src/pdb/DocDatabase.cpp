@@ -25,6 +25,7 @@ void DocDatabase::clear() {
     PalmDatabase::clear();
     header_ = nullptr;
     trailingCount_ = 0;
+    droppedRecords_ = 0;
     textLength_ = 0;
 }
 
@@ -68,11 +69,35 @@ int DocDatabase::putByte(int byte) {
         current = newRecord(current->attribute(), 0);
         if (!current) return -1;
     }
-    if (current->size() == 0) current->bytes().reserve(recordSizeLimit_);
-    current->append(byte);
+    if (current->append(byte) == -1) return -1;
     ++textLength_;
     if (header_) header_->textLength = textLength_;
     return byte;
+}
+
+int DocDatabase::putBytes(const std::uint8_t* data, unsigned count) {
+    for (unsigned done = 0; done < count;) {
+        auto* current = dynamic_cast<TextRecord*>(currentRecord());
+        // Records that are not text records (record 0 after a read) answer
+        // for themselves byte by byte.
+        if (!current) {
+            for (; done < count; ++done)
+                if (putByte(data[done]) == -1) return -1;
+            break;
+        }
+        if (current->size() >= recordSizeLimit_) {
+            if (!newRecord(current->attribute(), 0)) return -1;
+            continue;
+        }
+        std::vector<std::uint8_t>& bytes = current->bytes();
+        if (bytes.empty()) bytes.reserve(recordSizeLimit_);
+        unsigned block = std::min(count - done, recordSizeLimit_ - current->size());
+        bytes.insert(bytes.end(), data + done, data + done + block);
+        done += block;
+        textLength_ += block;
+        if (header_) header_->textLength = textLength_;
+    }
+    return static_cast<int>(count);
 }
 
 bool DocDatabase::reservedSlot(OutputStream&) { return true; }
@@ -113,6 +138,7 @@ bool DocDatabase::read(InputStream& stream) {
         } else {
             removeRecord(index);
             --trailingCount_;
+            ++droppedRecords_;
         }
     }
 

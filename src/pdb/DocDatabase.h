@@ -40,7 +40,8 @@ public:
     // Reads a Palm database and parses record 0 and the bookmarks. False for
     // an unreadable container, no records, or a record 0 shorter than 16
     // bytes or cut inside its size table. Unreadable bookmark records are
-    // dropped. Text records stay as stored (possibly compressed).
+    // dropped (and counted). Text records stay as stored (possibly
+    // compressed).
     bool read(InputStream& stream) override;
     // Makes a TextRecord, inserted in front of any trailing records, and
     // makes it current; updates record 0's record count.
@@ -52,6 +53,9 @@ public:
     // record's attribute byte) when it holds the size limit. -1 when no record
     // is current or byte is -1; then nothing changes.
     int putByte(int byte) override;
+    // The same as putByte for each byte in turn, copied a record's worth at a
+    // time: count, or -1 when no record is current (nothing stored).
+    int putBytes(const std::uint8_t* data, unsigned count);
     // Does nothing and succeeds: kept so the interface's slots stay in order
     // (the two export slots before it are free functions of the layers that
     // know RTF).
@@ -87,6 +91,9 @@ public:
     unsigned textRecordCount() const;
     // The records behind the text area (bookmarks of a database that was read).
     unsigned trailingCount() const { return trailingCount_; }
+    // Records the last read dropped because they were not bookmarks; a
+    // database written back would lose them.
+    unsigned droppedRecords() const { return droppedRecords_; }
     // Text-area record index (1..N), or null when that record is not a
     // text record.
     TextRecord* textRecord(unsigned index);
@@ -100,6 +107,7 @@ private:
     std::uint32_t recordSizeLimit_;
     std::uint32_t textLength_ = 0;
     std::uint32_t trailingCount_ = 0;
+    unsigned droppedRecords_ = 0;
     DocHeaderRecord* header_ = nullptr;
 };
 

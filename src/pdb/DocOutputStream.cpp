@@ -6,6 +6,11 @@ namespace rtfqdoc {
 
 int DocOutputStream::putByte(int byte) { return database_.putByte(byte); }
 
+int DocOutputStream::writeBytes(const void* data, unsigned count) {
+    if (count == 0) return 0;
+    return database_.putBytes(static_cast<const std::uint8_t*>(data), count);
+}
+
 int DocOutputStream::flush() { return 0; }
 
 bool DocOutputStream::setCategory(std::uint8_t category) {

@@ -17,6 +17,8 @@ public:
     // The database's putByte: the byte, or -1 when no record is current or
     // byte is -1.
     int putByte(int byte) override;
+    // Same results as the byte loop, a record's worth at a time.
+    int writeBytes(const void* data, unsigned count) override;
     // Nothing is buffered: 0.
     int flush() override;
     // False for a category above 15; true with no effect for the current

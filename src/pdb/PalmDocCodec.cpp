@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace rtfqdoc {
 
@@ -81,36 +82,117 @@ private:
     bool spacePending_ = false;
 };
 
+std::uint32_t load32(const std::uint8_t* bytes) {
+    std::uint32_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+std::uint64_t load64(const std::uint8_t* bytes) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// Finds the same match as a forward scan of the whole window: every position
+// whose first three bytes equal those at p lies on p's hash chain, so walking
+// the chain within the window sees every match of 3 bytes or more. The chain
+// runs from the newest position to the oldest, and taking a match that is at
+// least as long as the best so far leaves the farthest back among the
+// longest, as the scan picks it.
+template <class Position>
+class MatchFinder {
+public:
+    static std::size_t compress(const std::uint8_t* input, std::size_t length, std::uint8_t* output) {
+        MatchFinder finder(input, length);
+        TokenWriter writer(output);
+        std::size_t p = 0;
+        while (p < length) {
+            std::size_t start = 0;
+            const std::size_t best = finder.longestMatch(p, start);
+            if (best >= kMinMatch) {
+                writer.backReference(p - start, best);
+                for (const std::size_t end = p + best; p < end; ++p) finder.insert(p);
+            } else {
+                writer.literal(input[p]);
+                finder.insert(p);
+                ++p;
+            }
+        }
+        return writer.finish();
+    }
+
+private:
+    static constexpr unsigned kHashBits = 12;
+    // Larger than the window, so a chain link inside the window is never
+    // overwritten by a newer position.
+    static constexpr std::size_t kRing = 4096;
+    static constexpr Position kNone = static_cast<Position>(~Position{0});
+
+    MatchFinder(const std::uint8_t* input, std::size_t length) : input_(input), length_(length) {
+        std::fill(std::begin(head_), std::end(head_), kNone);
+    }
+
+    unsigned hash(std::size_t i) const {
+        // Four bytes are read only where they exist; the key is the first three.
+        const std::uint32_t key = i + 3 < length_ ? load32(input_ + i) & 0xFFFFFFu
+                                                  : input_[i] | (input_[i + 1] << 8) | (input_[i + 2] << 16);
+        return (key * 2654435761u) >> (32 - kHashBits);
+    }
+
+    void insert(std::size_t i) {
+        if (i + 2 >= length_) return;
+        const unsigned h = hash(i);
+        previous_[i % kRing] = head_[h];
+        head_[h] = static_cast<Position>(i);
+    }
+
+    // The length (0 when below 3) and start of the match for position p.
+    std::size_t longestMatch(std::size_t p, std::size_t& start) const {
+        // The candidate never takes in the last input byte.
+        const std::size_t cap = std::min(kMaxMatch, length_ - p - 1);
+        if (cap < kMinMatch) return 0;
+        const std::size_t windowStart = p > kWindow ? p - kWindow : 0;
+        const std::uint8_t* here = input_ + p;
+        std::size_t best = 0;
+        const bool wide = p + 8 <= length_;
+        const std::uint64_t hereWord = wide ? load64(here) : 0;
+        for (std::size_t j = head_[hash(p)]; j != kNone && j >= windowStart; j = previous_[j % kRing]) {
+            const std::uint8_t* there = input_ + j;
+            std::size_t m;
+            if (wide) {
+                // j < p, so the eight bytes at j exist as well.
+                const std::uint64_t difference = load64(there) ^ hereWord;
+                if (difference != 0) {
+                    m = std::min<std::size_t>(static_cast<std::size_t>(__builtin_ctzll(difference)) / 8, cap);
+                } else {
+                    m = std::min<std::size_t>(8, cap);
+                    while (m < cap && there[m] == here[m]) ++m;
+                }
+            } else {
+                m = 0;
+                while (m < cap && there[m] == here[m]) ++m;
+            }
+            if (m >= best) {
+                best = m;
+                start = j;
+            }
+        }
+        return best >= kMinMatch ? best : 0;
+    }
+
+    const std::uint8_t* input_;
+    std::size_t length_;
+    Position head_[1u << kHashBits];
+    Position previous_[kRing];
+};
+
 }  // namespace
 
 std::size_t palmdocCompress(const std::uint8_t* input, std::size_t length, std::uint8_t* output) {
-    TokenWriter writer(output);
-    std::size_t p = 0;
-    while (p < length) {
-        // The candidate never takes in the last input byte.
-        const std::size_t cap = std::min(kMaxMatch, length - p - 1);
-        std::size_t best = 0;
-        std::size_t bestStart = 0;
-        if (cap >= kMinMatch) {
-            for (std::size_t j = p > kWindow ? p - kWindow : 0; j < p; ++j) {
-                std::size_t m = 0;
-                while (m < cap && input[j + m] == input[p + m]) ++m;
-                if (m > best) {
-                    best = m;
-                    bestStart = j;
-                    if (m == cap) break;
-                }
-            }
-        }
-        if (best >= kMinMatch) {
-            writer.backReference(p - bestStart, best);
-            p += best;
-        } else {
-            writer.literal(input[p]);
-            ++p;
-        }
-    }
-    return writer.finish();
+    // Records are at most 4096 bytes; 16-bit positions keep the tables in L1.
+    if (length < 0xFFFF) return MatchFinder<std::uint16_t>::compress(input, length, output);
+    return MatchFinder<std::uint32_t>::compress(input, length, output);
 }
 
 std::ptrdiff_t palmdocDecompress(const std::uint8_t* input, std::size_t length, std::uint8_t* output,

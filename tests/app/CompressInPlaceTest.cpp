@@ -18,7 +18,7 @@ using test::Bytes;
 using test::bytesOf;
 using test::docHeaderBytes;
 using test::pdbBytes;
-using test::PdbSpec;
+using test::PdbLayout;
 using test::readFile;
 using test::runProgram;
 using test::TempFolder;
@@ -43,11 +43,11 @@ bool readDatabase(const std::string& path, DocDatabase& database) {
 }
 
 // A valid uncompressed text database with two records.
-PdbSpec plainDatabase() {
-    PdbSpec spec;
-    spec.name = "Plain";
-    spec.records = {{0, 0, docHeaderBytes(1, 12, 2)}, {0, 0, bytesOf("hello hello ")}, {0, 0, bytesOf("world")}};
-    return spec;
+PdbLayout plainDatabase() {
+    PdbLayout layout;
+    layout.name = "Plain";
+    layout.records = {{0, 0, docHeaderBytes(1, 12, 2)}, {0, 0, bytesOf("hello hello ")}, {0, 0, bytesOf("world")}};
+    return layout;
 }
 
 TEST(CompressInPlaceTest, CompressesATxt2pdbdocFileThatTxt2pdbdocReadsBack) {
@@ -129,15 +129,22 @@ TEST(CompressInPlaceTest, BadFilesFailAndStayUnchanged) {
     pastEnd[78 + 2] = 0x7F;  // record 0 offset far beyond the end
     Bytes manyRecords(good.begin(), good.begin() + 78);
     manyRecords[76] = manyRecords[77] = 0xFF;
-    PdbSpec emptyRecord = plainDatabase();
+    PdbLayout emptyRecord = plainDatabase();
     emptyRecord.records.push_back({0, 0, {}});
     emptyRecord.records[0].bytes = docHeaderBytes(1, 12, 3);
-    PdbSpec badTagged = plainDatabase();
+    PdbLayout badTagged = plainDatabase();
     badTagged.type = fourCharCode("QDOC");
     badTagged.creator = fourCharCode("Qlon");
     badTagged.records[1] = {1, 0, {0x06, 0x80, 0x40}};  // refers back before the start
-    PdbSpec goodTagged = badTagged;
+    PdbLayout goodTagged = badTagged;
     goodTagged.records[1] = {1, 0, compressed("\x06 picture")};
+    PdbLayout withBookmark = plainDatabase();
+    withBookmark.records.push_back({0, 0, test::bookmarkBytes("mark", 3)});
+    PdbLayout withPicture = withBookmark;
+    withPicture.records.back().bytes = bytesOf("picture bytes, not a bookmark");
+    withPicture.records.back().bytes[3] = 0xFF;
+    PdbLayout noName = plainDatabase();
+    noName.name = "";
     struct Case {
         const char* name;
         Bytes file;
@@ -145,6 +152,7 @@ TEST(CompressInPlaceTest, BadFilesFailAndStayUnchanged) {
     };
     const Case cases[] = {
         {"control: a valid uncompressed database", good, 0},
+        {"control: a bookmark behind the text", pdbBytes(withBookmark), 0},
         {"control: a rich document with a compressed tagged record", pdbBytes(goodTagged), 0},
         {"text file", bytesOf("{\\rtf1 not a database}"), 3},
         {"empty file", {}, 3},
@@ -154,7 +162,9 @@ TEST(CompressInPlaceTest, BadFilesFailAndStayUnchanged) {
         {"record offsets running backwards", backwards, 3},
         {"record list pointing past the end", pastEnd, 3},
         {"65535 records announced, none present", manyRecords, 3},
+        {"a record behind the text that is no bookmark", pdbBytes(withPicture), 3},
         {"empty text record", pdbBytes(emptyRecord), 6},
+        {"database without a name", pdbBytes(noName), 4},
         {"tagged record that does not decompress", pdbBytes(badTagged), 6},
     };
     for (const Case& c : cases) {
@@ -184,12 +194,12 @@ TEST(CompressInPlaceTest, UnopenableFilesFailWithCodeTwo) {
 TEST(CompressInPlaceTest, FailedWriteKeepsTheOriginalAndLeavesNoTemporaryFile) {
     TempFolder folder;
     std::string pdb = folder.file("big.pdb");
-    PdbSpec spec = plainDatabase();
+    PdbLayout layout = plainDatabase();
     std::string noise;
     for (int i = 0; noise.size() < 4096; ++i) noise += std::to_string(i * 7919 % 10007);
     noise.resize(4096);
-    spec.records = {{0, 0, docHeaderBytes(1, 4096, 1)}, {0, 0, bytesOf(noise)}};
-    Bytes original = pdbBytes(spec);
+    layout.records = {{0, 0, docHeaderBytes(1, 4096, 1)}, {0, 0, bytesOf(noise)}};
+    Bytes original = pdbBytes(layout);
     writeFile(pdb, original);
     // Files the child writes may not grow past 1000 bytes: the new database
     // (about 3 KiB) cannot be written.

@@ -75,8 +75,8 @@ void expectItems(const Bytes& actual, const std::string& expected) {
     Bytes wanted = bytesOf(expected);
     if (actual != wanted)
         ADD_FAILURE() << "item streams differ\nactual:\n"
-                      << testing::dumpItemStream(actual) << "expected:\n"
-                      << testing::dumpItemStream(wanted);
+                      << test::dumpItemStream(actual) << "expected:\n"
+                      << test::dumpItemStream(wanted);
 }
 
 const std::string kEmptyHeader = "02 04 00000001 00000001 00000000 00000000";
@@ -199,7 +199,7 @@ TEST(RichDocBuilderOutput, LongRunIsSplitAndCountedSo) {
     Bytes second = bytesOf("01 1171 00180000");
     expected.insert(expected.end(), second.begin(), second.end());
     expected.insert(expected.end(), 70000 - 65535, 'a');
-    EXPECT_TRUE(body == expected) << testing::dumpItemStream(body).substr(0, 400);
+    EXPECT_TRUE(body == expected) << test::dumpItemStream(body).substr(0, 400);
 }
 
 TEST(RichDocBuilderOutput, FailsWhenFontNamesOverflowTheirLength) {

@@ -42,7 +42,7 @@ void largeDocument(RichDocBuilder& builder) {
 
 TEST(RichDocBuilderRecords, AttachmentsThenBodyInRecordsCutAt4096) {
     for (bool compress : {false, true}) {
-        testing::RichDocFileView view = testing::inspectRichDocFile(buildFile(compress, largeDocument));
+        test::RichDocFileView view = test::inspectRichDocFile(buildFile(compress, largeDocument));
         EXPECT_EQ(view.problems, "") << compress;
         EXPECT_EQ(view.version, compress ? 6 : 5);
         // 6 + 100 bytes of style sheet item; 6 + 5000 of picture item; a body
@@ -57,8 +57,8 @@ TEST(RichDocBuilderRecords, AttachmentsThenBodyInRecordsCutAt4096) {
 }
 
 TEST(RichDocBuilderRecords, CompressedAndUncompressedFilesHoldTheSameRecords) {
-    testing::RichDocFileView plain = testing::inspectRichDocFile(buildFile(false, largeDocument));
-    testing::RichDocFileView packed = testing::inspectRichDocFile(buildFile(true, largeDocument));
+    test::RichDocFileView plain = test::inspectRichDocFile(buildFile(false, largeDocument));
+    test::RichDocFileView packed = test::inspectRichDocFile(buildFile(true, largeDocument));
     ASSERT_EQ(plain.records.size(), packed.records.size());
     for (std::size_t i = 0; i < plain.records.size(); ++i) {
         EXPECT_EQ(plain.records[i].category, packed.records[i].category) << i;
@@ -67,7 +67,7 @@ TEST(RichDocBuilderRecords, CompressedAndUncompressedFilesHoldTheSameRecords) {
 }
 
 TEST(RichDocBuilderRecords, DocumentWithoutAttachmentsStartsTheBodyInRecordOne) {
-    testing::RichDocFileView view = testing::inspectRichDocFile(buildFile(false, [](RichDocBuilder& b) {
+    test::RichDocFileView view = test::inspectRichDocFile(buildFile(false, [](RichDocBuilder& b) {
         b.WriteString("x");
     }));
     EXPECT_EQ(view.problems, "");

@@ -16,7 +16,7 @@ using test::Bytes;
 using test::bytesOf;
 using test::docHeaderBytes;
 using test::pdbBytes;
-using test::PdbSpec;
+using test::PdbLayout;
 
 const std::string kFixtures = std::string(RTFQDOC_TEST_DATA) + "/pdb/";
 
@@ -48,14 +48,14 @@ std::string text(DocDatabase& database) {
 std::string textOf(PalmRecord& record) { return std::string(record.bytes().begin(), record.bytes().end()); }
 
 // A text database file: record 0, the given text records, then trailing ones.
-Bytes docFile(std::uint16_t version, std::vector<test::PdbRecordSpec> texts, std::vector<Bytes> trailing = {}) {
-    PdbSpec spec;
+Bytes docFile(std::uint16_t version, std::vector<test::PdbRecordLayout> texts, std::vector<Bytes> trailing = {}) {
+    PdbLayout layout;
     std::uint32_t length = 0;
     for (auto& record : texts) length += static_cast<std::uint32_t>(record.bytes.size());
-    spec.records.push_back({0, 0, docHeaderBytes(version, length, static_cast<std::uint16_t>(texts.size()))});
-    for (auto& record : texts) spec.records.push_back(record);
-    for (auto& bytes : trailing) spec.records.push_back({0, 0, bytes});
-    return pdbBytes(spec);
+    layout.records.push_back({0, 0, docHeaderBytes(version, length, static_cast<std::uint16_t>(texts.size()))});
+    for (auto& record : texts) layout.records.push_back(record);
+    for (auto& bytes : trailing) layout.records.push_back({0, 0, bytes});
+    return pdbBytes(layout);
 }
 
 std::string fileText(const std::string& path) {
@@ -197,21 +197,21 @@ TEST(DocDatabaseTest, RecordZeroMustHoldItsSixteenBytesAndWholeTableEntries) {
         {"empty", {}, false},
     };
     for (const Case& c : cases) {
-        PdbSpec spec;
-        spec.records = {{0, 0, c.recordZero}, {0, 0, bytesOf(body)}};
+        PdbLayout layout;
+        layout.records = {{0, 0, c.recordZero}, {0, 0, bytesOf(body)}};
         DocDatabase database("", 4096);
-        EXPECT_EQ(readInto(database, pdbBytes(spec)), c.ok) << c.name;
+        EXPECT_EQ(readInto(database, pdbBytes(layout)), c.ok) << c.name;
     }
-    PdbSpec none;
+    PdbLayout none;
     DocDatabase database("", 4096);
     EXPECT_FALSE(readInto(database, pdbBytes(none)));
 }
 
 TEST(DocDatabaseTest, ReadKeepsTheLowFourVersionBitsAndClampsTheRecordCount) {
-    PdbSpec spec;
-    spec.records = {{0, 0, docHeaderBytes(0x0015, 3, 9)}, {0, 0, bytesOf("abc")}};
+    PdbLayout layout;
+    layout.records = {{0, 0, docHeaderBytes(0x0015, 3, 9)}, {0, 0, bytesOf("abc")}};
     DocDatabase database("", 4096);
-    ASSERT_TRUE(readInto(database, pdbBytes(spec)));
+    ASSERT_TRUE(readInto(database, pdbBytes(layout)));
     EXPECT_EQ(database.header()->version, 5);
     EXPECT_EQ(database.header()->recordCount, 1);
     EXPECT_EQ(database.trailingCount(), 0u);
@@ -229,6 +229,7 @@ TEST(DocDatabaseTest, TrailingRecordsAreBookmarksOrDropped) {
     DocDatabase database("", 4096);
     ASSERT_TRUE(readInto(database, file));
     ASSERT_EQ(database.trailingCount(), 2u);
+    EXPECT_EQ(database.droppedRecords(), 2u);
     EXPECT_EQ(database.recordCount(), 4u);
     EXPECT_EQ(database.header()->recordCount, 1);
     ASSERT_NE(database.bookmark(1), nullptr);

@@ -23,6 +23,28 @@ TEST(DocOutputStreamTest, WritesIntoTheDatabasesTextRecords) {
     EXPECT_EQ(textOf(database.record(2)), "efGH");
 }
 
+TEST(DocOutputStreamTest, BlockWritesCutRecordsExactlyAsByteWritesDo) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text.push_back(static_cast<char>(i * 31));
+    DocDatabase bytewise("Doc", 4096), blockwise("Doc", 4096);
+    DocOutputStream byteStream(bytewise), blockStream(blockwise);
+    for (DocDatabase* database : {&bytewise, &blockwise}) database->newRecord(0x02, 5);
+    for (char c : text) byteStream.putByte(static_cast<unsigned char>(c));
+    EXPECT_EQ(blockStream.writeBytes(text.data(), 100), 100);
+    EXPECT_EQ(blockStream.writeBytes(text.data() + 100, 9900), 9900);
+    ASSERT_EQ(blockwise.recordCount(), bytewise.recordCount());
+    for (unsigned i = 1; i < bytewise.recordCount(); ++i) {
+        EXPECT_EQ(blockwise.record(i).bytes(), bytewise.record(i).bytes()) << i;
+        EXPECT_EQ(blockwise.record(i).attribute(), bytewise.record(i).attribute()) << i;
+    }
+    EXPECT_EQ(blockwise.textLength(), 10000u);
+    EXPECT_EQ(blockwise.header()->textLength, 10000u);
+    EXPECT_EQ(blockwise.header()->recordCount, 3);
+    DocDatabase unstarted("Doc", 4096);
+    DocOutputStream unstartedStream(unstarted);
+    EXPECT_EQ(unstartedStream.writeBytes("ab", 2), -1);
+}
+
 TEST(DocOutputStreamTest, SetCategoryStartsATaggedRecordOnlyWhenNeeded) {
     DocDatabase database("Doc", 4096);
     DocOutputStream stream(database);

@@ -14,16 +14,16 @@ namespace {
 using test::Bytes;
 using test::bytesOf;
 using test::pdbBytes;
-using test::PdbSpec;
+using test::PdbLayout;
 using test::putLong;
 
 constexpr std::uint32_t kText = fourCharCode("TEXt");
 constexpr std::uint32_t kRead = fourCharCode("REAd");
 
-PdbSpec twoRecords() {
-    PdbSpec spec;
-    spec.records = {{0x40, 0x123456, bytesOf("first")}, {0x01, 7, bytesOf("second record")}};
-    return spec;
+PdbLayout twoRecords() {
+    PdbLayout layout;
+    layout.records = {{0x40, 0x123456, bytesOf("first")}, {0x01, 7, bytesOf("second record")}};
+    return layout;
 }
 
 bool readBytes(PalmDatabase& database, const Bytes& file) {
@@ -59,17 +59,17 @@ Bytes cut(Bytes file, std::size_t length) {
 }
 
 TEST(PalmDatabaseTest, ReadsWellFormedLayouts) {
-    PdbSpec noGap = twoRecords();
+    PdbLayout noGap = twoRecords();
     noGap.gap = 0;
-    PdbSpec wideGap = twoRecords();
+    PdbLayout wideGap = twoRecords();
     wideGap.gap = 7;
-    PdbSpec withAppInfo = twoRecords();
+    PdbLayout withAppInfo = twoRecords();
     withAppInfo.appInfo = bytesOf("APP");
-    PdbSpec emptyRecord = twoRecords();
+    PdbLayout emptyRecord = twoRecords();
     emptyRecord.records.insert(emptyRecord.records.begin() + 1, {0, 0, {}});
     Bytes trailing = pdbBytes(twoRecords());
     trailing.push_back('!');
-    PdbSpec noRecords;
+    PdbLayout noRecords;
     noRecords.records.clear();
     struct Case {
         const char* name;
@@ -98,9 +98,9 @@ TEST(PalmDatabaseTest, ReadsWellFormedLayouts) {
 TEST(PalmDatabaseTest, RefusesMalformedFiles) {
     Bytes good = pdbBytes(twoRecords());
     const std::size_t firstOffsetAt = 78, secondOffsetAt = 86, appInfoAt = 52, sortInfoAt = 56;
-    PdbSpec withAppInfo = twoRecords();
+    PdbLayout withAppInfo = twoRecords();
     withAppInfo.appInfo = bytesOf("APP");
-    PdbSpec single;
+    PdbLayout single;
     single.records = {{0, 0, bytesOf("only")}};
     Bytes manyAnnounced = cut(good, 78);
     manyAnnounced[76] = 0xFF;
@@ -144,10 +144,10 @@ TEST(PalmDatabaseTest, FileCutAnywhereBeforeItsLastRecordFails) {
 }
 
 TEST(PalmDatabaseTest, WritesBackWhatItReadByteForByte) {
-    PdbSpec spec = twoRecords();
-    spec.appInfo = bytesOf("APPINFO");
-    spec.version = 3;
-    Bytes file = pdbBytes(spec);
+    PdbLayout layout = twoRecords();
+    layout.appInfo = bytesOf("APPINFO");
+    layout.version = 3;
+    Bytes file = pdbBytes(layout);
     PalmDatabase database("", 1, 1);
     ASSERT_TRUE(readBytes(database, file));
     EXPECT_EQ(database.creationDate, 0xB0000001u);
@@ -158,12 +158,12 @@ TEST(PalmDatabaseTest, WritesBackWhatItReadByteForByte) {
 }
 
 TEST(PalmDatabaseTest, WritesExactlyTwoGapBytesAndPointsAppInfoAtItsBlock) {
-    PdbSpec wide = twoRecords();
+    PdbLayout wide = twoRecords();
     wide.gap = 9;
     wide.appInfo = bytesOf("APP");
     PalmDatabase database("", 1, 1);
     ASSERT_TRUE(readBytes(database, pdbBytes(wide)));
-    PdbSpec canonical = wide;
+    PdbLayout canonical = wide;
     canonical.gap = 2;
     EXPECT_EQ(writeBytes(database), pdbBytes(canonical));
     EXPECT_EQ(database.appInfoOffset, 80u + 8 * 2);
@@ -237,9 +237,9 @@ TEST(PalmDatabaseTest, RecordEntriesCarryTheLowTwentyFourBitsOfTheUniqueId) {
 }
 
 TEST(PalmDatabaseTest, WriteFailsAtWhicheverByteTheStreamRefuses) {
-    PdbSpec spec = twoRecords();
-    spec.appInfo = bytesOf("AI");
-    Bytes file = pdbBytes(spec);
+    PdbLayout layout = twoRecords();
+    layout.appInfo = bytesOf("AI");
+    Bytes file = pdbBytes(layout);
     PalmDatabase database("", 1, 1);
     ASSERT_TRUE(readBytes(database, file));
     for (std::size_t capacity = 0; capacity < file.size(); ++capacity) {

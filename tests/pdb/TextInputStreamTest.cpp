@@ -22,10 +22,10 @@ TEST(TextInputStreamTest, DatabaseWithOnlyRecordZeroIsAtItsEndAtOnce) {
 
 TEST(TextInputStreamTest, HandsOutEachTextRecordWholeThenZero) {
     using namespace test;
-    PdbSpec spec;
-    spec.records = {{0, 0, docHeaderBytes(1, 7, 2)}, {0, 0, bytesOf("abc")}, {0, 0, bytesOf("defg")},
+    PdbLayout layout;
+    layout.records = {{0, 0, docHeaderBytes(1, 7, 2)}, {0, 0, bytesOf("abc")}, {0, 0, bytesOf("defg")},
                     {0, 0, bookmarkBytes("mark", 1)}};
-    Bytes file = pdbBytes(spec);
+    Bytes file = pdbBytes(layout);
     MemoryInputStream input(file.data(), file.size());
     DocDatabase database("", 4096);
     ASSERT_TRUE(database.read(input));

@@ -6,7 +6,7 @@
 
 #include "richdoc/RichDocFormat.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 // One line per item of a rich document's item stream, for reading a byte
 // mismatch: "mark", "header P R T L", "fonts 'A' 'B'", "colors 1=RRGGBB ..."
@@ -143,4 +143,4 @@ inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes, ItemTo
     return out;
 }
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

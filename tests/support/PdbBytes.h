@@ -22,13 +22,13 @@ inline void putLong(Bytes& out, std::uint32_t value) {
 
 inline Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-struct PdbRecordSpec {
+struct PdbRecordLayout {
     std::uint8_t attribute = 0;
     std::uint32_t uniqueId = 0;
     Bytes bytes;
 };
 
-struct PdbSpec {
+struct PdbLayout {
     std::string name = "Test";
     std::uint32_t type = 0x54455874;     // TEXt
     std::uint32_t creator = 0x52454164;  // REAd
@@ -39,39 +39,39 @@ struct PdbSpec {
     std::uint32_t sortInfoOffset = 0;
     Bytes appInfo;
     unsigned gap = 2;  // zero bytes between the record list and the data
-    std::vector<PdbRecordSpec> records;
+    std::vector<PdbRecordLayout> records;
 };
 
 // The file: header, record list with offsets matching the layout, gap,
 // app-info block, records.
-inline Bytes pdbBytes(const PdbSpec& spec) {
-    Bytes out(spec.name.begin(), spec.name.end());
+inline Bytes pdbBytes(const PdbLayout& layout) {
+    Bytes out(layout.name.begin(), layout.name.end());
     out.resize(32, 0);
-    putWord(out, spec.attributes);
-    putWord(out, spec.version);
-    putLong(out, spec.creationDate);
-    putLong(out, spec.modificationDate);
+    putWord(out, layout.attributes);
+    putWord(out, layout.version);
+    putLong(out, layout.creationDate);
+    putLong(out, layout.modificationDate);
     putLong(out, 0);
     putLong(out, 0);
-    std::uint32_t dataStart = 78 + 8 * static_cast<std::uint32_t>(spec.records.size()) + spec.gap;
-    putLong(out, spec.appInfo.empty() ? 0 : dataStart);
-    putLong(out, spec.sortInfoOffset);
-    putLong(out, spec.type);
-    putLong(out, spec.creator);
+    std::uint32_t dataStart = 78 + 8 * static_cast<std::uint32_t>(layout.records.size()) + layout.gap;
+    putLong(out, layout.appInfo.empty() ? 0 : dataStart);
+    putLong(out, layout.sortInfoOffset);
+    putLong(out, layout.type);
+    putLong(out, layout.creator);
     putLong(out, 0);
     putLong(out, 0);
-    putWord(out, static_cast<std::uint32_t>(spec.records.size()));
-    std::uint32_t offset = dataStart + static_cast<std::uint32_t>(spec.appInfo.size());
-    for (const PdbRecordSpec& record : spec.records) {
+    putWord(out, static_cast<std::uint32_t>(layout.records.size()));
+    std::uint32_t offset = dataStart + static_cast<std::uint32_t>(layout.appInfo.size());
+    for (const PdbRecordLayout& record : layout.records) {
         putLong(out, offset);
         out.push_back(record.attribute);
         out.push_back(static_cast<std::uint8_t>(record.uniqueId >> 16));
         putWord(out, record.uniqueId & 0xFFFF);
         offset += static_cast<std::uint32_t>(record.bytes.size());
     }
-    out.resize(out.size() + spec.gap, 0);
-    out.insert(out.end(), spec.appInfo.begin(), spec.appInfo.end());
-    for (const PdbRecordSpec& record : spec.records) out.insert(out.end(), record.bytes.begin(), record.bytes.end());
+    out.resize(out.size() + layout.gap, 0);
+    out.insert(out.end(), layout.appInfo.begin(), layout.appInfo.end());
+    for (const PdbRecordLayout& record : layout.records) out.insert(out.end(), record.bytes.begin(), record.bytes.end());
     return out;
 }
 

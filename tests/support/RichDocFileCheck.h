@@ -11,7 +11,7 @@
 #include "richdoc/RichDocFormat.h"
 #include "support/ItemStreamDump.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 // A written rich document file, read back: the header fields that matter
 // and the text-area records, decompressed.
@@ -143,4 +143,4 @@ inline RichDocFileView inspectRichDocFile(const std::vector<std::uint8_t>& file)
     return view;
 }
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test
