@@ -119,8 +119,9 @@ constexpr ControlWordEntry kControlWords[] = {
 };
 
 const ControlWordEntry* findControlWord(const char* name) {
+    // Most words fail on their first letter; only those reach strcmp.
     for (const ControlWordEntry& entry : kControlWords)
-        if (std::strcmp(entry.keyword, name) == 0) return &entry;
+        if (entry.keyword[0] == name[0] && std::strcmp(entry.keyword, name) == 0) return &entry;
     return nullptr;
 }
 
