@@ -1,12 +1,14 @@
 // Throughput of the RTF reader on its three kinds of input: formatted prose
 // as word processors write it (runs of text between control words, groups,
 // hex escapes), a picture captured as one large group, and text so long that
-// it leaves the reader's buffer in full 4095-byte runs.
+// it leaves the reader's buffer in full 4095-byte runs; and the LibreOffice
+// documents of make-inputs.sh from 1 to 60 MB, for time per MB by size.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 
+#include "BenchInputs.h"
 #include "io/MemoryStreams.h"
 #include "rtf/reader/RtfReader.h"
 
@@ -65,5 +67,10 @@ void BM_RtfReaderPlainText(benchmark::State& state) {
     readAll(state, rtf + "}");
 }
 BENCHMARK(BM_RtfReaderPlainText)->Unit(benchmark::kMillisecond);
+
+void BM_RtfReaderLibreOffice(benchmark::State& state) {
+    if (const std::string* rtf = bench::libreOfficeRtf(state)) readAll(state, *rtf);
+}
+BENCHMARK(BM_RtfReaderLibreOffice)->Apply(bench::allSizes);
 
 }  // namespace
