@@ -46,8 +46,7 @@ done
 echo "== rtfqdoc -d $pdb $decoded"
 if "$rtfqdoc" -d "$pdb" "$decoded"; then
   echo "== first lines of $(basename "$decoded")"
-  head -c 1500 "$decoded" | head -n 20
-  echo
+  head -n 12 "$decoded" | cut -c 1-160
 else
   echo "(decoding failed with status $?)"
 fi

@@ -16,7 +16,10 @@ bool compressInPlace(const char* path) {
         return false;
     }
     DocDatabase database("", 4096);
-    if (!database.read(input)) {
+    // Records behind the text that are not bookmarks (pictures of some
+    // readers' formats) would be left out of the rewritten file: refuse
+    // rather than delete them.
+    if (!database.read(input) || database.droppedRecords() != 0) {
         errorCode = kBadDatabase;
         return false;
     }

@@ -25,6 +25,7 @@ void DocDatabase::clear() {
     PalmDatabase::clear();
     header_ = nullptr;
     trailingCount_ = 0;
+    droppedRecords_ = 0;
     textLength_ = 0;
 }
 
@@ -68,8 +69,7 @@ int DocDatabase::putByte(int byte) {
         current = newRecord(current->attribute(), 0);
         if (!current) return -1;
     }
-    if (current->size() == 0) current->bytes().reserve(recordSizeLimit_);
-    current->append(byte);
+    if (current->append(byte) == -1) return -1;
     ++textLength_;
     if (header_) header_->textLength = textLength_;
     return byte;
@@ -138,6 +138,7 @@ bool DocDatabase::read(InputStream& stream) {
         } else {
             removeRecord(index);
             --trailingCount_;
+            ++droppedRecords_;
         }
     }
 

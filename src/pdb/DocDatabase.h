@@ -40,7 +40,8 @@ public:
     // Reads a Palm database and parses record 0 and the bookmarks. False for
     // an unreadable container, no records, or a record 0 shorter than 16
     // bytes or cut inside its size table. Unreadable bookmark records are
-    // dropped. Text records stay as stored (possibly compressed).
+    // dropped (and counted). Text records stay as stored (possibly
+    // compressed).
     bool read(InputStream& stream) override;
     // Makes a TextRecord, inserted in front of any trailing records, and
     // makes it current; updates record 0's record count.
@@ -90,6 +91,9 @@ public:
     unsigned textRecordCount() const;
     // The records behind the text area (bookmarks of a database that was read).
     unsigned trailingCount() const { return trailingCount_; }
+    // Records the last read dropped because they were not bookmarks; a
+    // database written back would lose them.
+    unsigned droppedRecords() const { return droppedRecords_; }
     // Text-area record index (1..N), or null when that record is not a
     // text record.
     TextRecord* textRecord(unsigned index);
@@ -103,6 +107,7 @@ private:
     std::uint32_t recordSizeLimit_;
     std::uint32_t textLength_ = 0;
     std::uint32_t trailingCount_ = 0;
+    unsigned droppedRecords_ = 0;
     DocHeaderRecord* header_ = nullptr;
 };
 

@@ -138,6 +138,13 @@ TEST(CompressInPlaceTest, BadFilesFailAndStayUnchanged) {
     badTagged.records[1] = {1, 0, {0x06, 0x80, 0x40}};  // refers back before the start
     PdbLayout goodTagged = badTagged;
     goodTagged.records[1] = {1, 0, compressed("\x06 picture")};
+    PdbLayout withBookmark = plainDatabase();
+    withBookmark.records.push_back({0, 0, test::bookmarkBytes("mark", 3)});
+    PdbLayout withPicture = withBookmark;
+    withPicture.records.back().bytes = bytesOf("picture bytes, not a bookmark");
+    withPicture.records.back().bytes[3] = 0xFF;
+    PdbLayout noName = plainDatabase();
+    noName.name = "";
     struct Case {
         const char* name;
         Bytes file;
@@ -145,6 +152,7 @@ TEST(CompressInPlaceTest, BadFilesFailAndStayUnchanged) {
     };
     const Case cases[] = {
         {"control: a valid uncompressed database", good, 0},
+        {"control: a bookmark behind the text", pdbBytes(withBookmark), 0},
         {"control: a rich document with a compressed tagged record", pdbBytes(goodTagged), 0},
         {"text file", bytesOf("{\\rtf1 not a database}"), 3},
         {"empty file", {}, 3},
@@ -154,7 +162,9 @@ TEST(CompressInPlaceTest, BadFilesFailAndStayUnchanged) {
         {"record offsets running backwards", backwards, 3},
         {"record list pointing past the end", pastEnd, 3},
         {"65535 records announced, none present", manyRecords, 3},
+        {"a record behind the text that is no bookmark", pdbBytes(withPicture), 3},
         {"empty text record", pdbBytes(emptyRecord), 6},
+        {"database without a name", pdbBytes(noName), 4},
         {"tagged record that does not decompress", pdbBytes(badTagged), 6},
     };
     for (const Case& c : cases) {

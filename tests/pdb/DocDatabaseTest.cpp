@@ -229,6 +229,7 @@ TEST(DocDatabaseTest, TrailingRecordsAreBookmarksOrDropped) {
     DocDatabase database("", 4096);
     ASSERT_TRUE(readInto(database, file));
     ASSERT_EQ(database.trailingCount(), 2u);
+    EXPECT_EQ(database.droppedRecords(), 2u);
     EXPECT_EQ(database.recordCount(), 4u);
     EXPECT_EQ(database.header()->recordCount, 1);
     ASSERT_NE(database.bookmark(1), nullptr);

@@ -33,6 +33,10 @@ public:
 private:
     template <typename Sink>
     int scan(Sink&& sink);
+    // After a backslash inside the group: the control word, and for \binN
+    // its N bytes of data.
+    template <typename Sink>
+    int copyControlWord(Sink& sink);
 
     RtfTokenizer& tokenizer_;
     std::string text_;

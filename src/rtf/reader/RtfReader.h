@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "rtf/RtfControlWord.h"
 #include "rtf/SpecialChars.h"
@@ -96,7 +97,7 @@ private:
     int parse();
     int dispatchWord();
     // The code of a destination or special word; nothing for other words.
-    std::optional<int> dispatchDestination();
+    std::optional<int> dispatchDestination(std::string_view name);
     int applyWord(const ControlWordEntry& entry);
     int appendText(std::span<const std::uint8_t> bytes);
     int appendCharacter(int code);

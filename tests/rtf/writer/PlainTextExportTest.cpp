@@ -3,20 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "io/FileInputStream.h"
 #include "io/MemoryStreams.h"
 #include "pdb/DocDatabase.h"
-#include "pdb/PalmDatabase.h"
 #include "support/FailingOutputStream.h"
+#include "support/PdbBytes.h"
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
 
 namespace rtfqdoc {
 namespace {
@@ -29,36 +25,19 @@ struct Bookmark {
     std::uint32_t position;
 };
 
-// The bytes of an uncompressed PalmDOC file: record 0, one record per text
-// piece, one 20-byte record per bookmark.
-std::vector<std::uint8_t> textDatabaseFile(const std::vector<std::string>& records,
-                                           const std::vector<Bookmark>& bookmarks) {
-    PalmDatabase file("Test", DocDatabase::kType, DocDatabase::kCreator);
-    PalmRecord* header = file.newRecord(0, 0);
+// An uncompressed PalmDOC file: record 0, one record per text piece, one
+// bookmark record per bookmark.
+test::Bytes textDatabaseFile(const std::vector<std::string>& records, const std::vector<Bookmark>& bookmarks) {
+    test::PdbLayout layout;
     std::uint32_t textLength = 0;
     for (const std::string& r : records) textLength += static_cast<std::uint32_t>(r.size());
-    auto put = [](PalmRecord* record, std::uint32_t value, int bytes) {
-        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) record->append((value >> shift) & 0xFF);
-    };
-    put(header, 1, 2);
-    put(header, 0, 2);
-    put(header, textLength, 4);
-    put(header, static_cast<std::uint32_t>(records.size()), 2);
-    put(header, 4096, 2);
-    put(header, 0, 4);
-    for (const std::string& r : records) put(header, static_cast<std::uint32_t>(r.size()), 2);
+    layout.records.push_back({0, 0, test::docHeaderBytes(1, textLength, static_cast<std::uint16_t>(records.size()))});
     for (const std::string& r : records) {
-        PalmRecord* record = file.newRecord(0, 0);
-        for (char c : r) record->append(static_cast<std::uint8_t>(c));
+        test::putWord(layout.records[0].bytes, static_cast<std::uint32_t>(r.size()));
+        layout.records.push_back({0, 0, test::bytesOf(r)});
     }
-    for (const Bookmark& b : bookmarks) {
-        PalmRecord* record = file.newRecord(0, 0);
-        for (unsigned i = 0; i < 16; ++i) record->append(i < b.name.size() ? b.name[i] : 0);
-        put(record, b.position, 4);
-    }
-    VectorOutputStream out;
-    EXPECT_TRUE(file.write(out));
-    return out.bytes;
+    for (const Bookmark& b : bookmarks) layout.records.push_back({0, 0, test::bookmarkBytes(b.name, b.position)});
+    return test::pdbBytes(layout);
 }
 
 bool readDatabase(DocDatabase& database, const std::vector<std::uint8_t>& file) {
@@ -151,8 +130,7 @@ TEST(PlainTextExport, StreamFailureOfTheBodyGivesFalseAndKeepsWrittenBytes) {
 // Plain text databases as Debian's txt2pdbdoc writes them, compressed and
 // not, read back and exported: one paragraph per line.
 TEST(PlainTextExport, Txt2pdbdocDatabasesExportOneParagraphPerLine) {
-    const auto folder = std::filesystem::temp_directory_path() / ("rtfqdoc-export-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    test::TempFolder folder;
     std::string text;
     std::string expected = kProlog;
     for (int i = 0; i < 400; ++i) {
@@ -161,25 +139,25 @@ TEST(PlainTextExport, Txt2pdbdocDatabasesExportOneParagraphPerLine) {
         expected += "Line " + std::to_string(i) + " \\{x\\} caf\\'e9\\tab end\\par \n";
     }
     expected += kClose;
-    const auto textPath = folder / "in.txt";
-    std::ofstream(textPath, std::ios::binary) << text;
+    const std::string textPath = folder.file("in.txt");
+    test::writeFile(textPath, test::bytesOf(text));
 
-    for (const char* flags : {"", "-c "}) {
-        const auto pdbPath = folder / "out.pdb";
-        const std::string command =
-            std::string("txt2pdbdoc ") + flags + "Title '" + textPath.string() + "' '" + pdbPath.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const bool compressed : {true, false}) {
+        const std::string pdbPath = folder.file(compressed ? "compressed.pdb" : "uncompressed.pdb");
+        std::vector<std::string> arguments = {"Title", textPath, pdbPath};
+        if (!compressed) arguments.insert(arguments.begin(), "-c");
+        ASSERT_EQ(test::runProgram("/usr/bin/txt2pdbdoc", arguments).status, 0) << "txt2pdbdoc must be installed";
         FileInputStream in;
         ASSERT_TRUE(in.open(pdbPath.c_str()));
         DocDatabase database("", 4096);
-        ASSERT_TRUE(database.read(in)) << flags;
+        ASSERT_TRUE(database.read(in)) << pdbPath;
         EXPECT_GT(database.textRecordCount(), 1u);
-        ASSERT_TRUE(database.decompressText()) << flags;
+        EXPECT_EQ((database.header()->version & DocHeaderRecord::kCompressedBit) != 0, compressed);
+        ASSERT_TRUE(database.decompressText()) << pdbPath;
         VectorOutputStream out;
         EXPECT_TRUE(exportTextRtf(database, out));
-        EXPECT_EQ(out.str(), expected) << flags;
+        EXPECT_EQ(out.str(), expected) << pdbPath;
     }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
