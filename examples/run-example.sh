@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 rtfqdoc=${1:-$here/../build/rtfqdoc}
-out=${OUT:-$here/../out/example}
+out=${OUT:-$(cd "$here/.." && pwd)/out/example}
 mkdir -p "$out"
 pdb=$out/sample.pdb
 decoded=$out/sample-decoded.rtf
