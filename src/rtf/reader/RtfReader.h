@@ -88,7 +88,8 @@ public:
 
 protected:
     // Text and control words are dropped while skipping, until the group
-    // that started it closes.
+    // that started it closes; only a \binN word still takes its N bytes as
+    // data.
     bool skipping() const { return skipping_; }
     void setSkipping(bool on) { skipping_ = on; }
     std::int32_t defaultFontNumber() const { return defaultFont_; }
