@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 rtfqdoc=${1:-$here/../build/rtfqdoc}
-out=${OUT:-$here/../out/example}
+out=${OUT:-$(cd "$here/.." && pwd)/out/example}
 mkdir -p "$out"
 pdb=$out/sample.pdb
 decoded=$out/sample-decoded.rtf
@@ -46,8 +46,7 @@ done
 echo "== rtfqdoc -d $pdb $decoded"
 if "$rtfqdoc" -d "$pdb" "$decoded"; then
   echo "== first lines of $(basename "$decoded")"
-  head -c 1500 "$decoded" | head -n 20
-  echo
+  head -n 12 "$decoded" | cut -c 1-160
 else
   echo "(decoding failed with status $?)"
 fi

@@ -217,7 +217,16 @@ std::ptrdiff_t palmdocDecompress(const std::uint8_t* input, std::size_t length, 
             const std::size_t count = (value & 7) + kMinMatch;
             // Distance 0 would copy output not yet written.
             if (distance == 0 || distance > o || limit - o < count) return -1;
-            for (std::size_t k = 0; k < count; ++k, ++o) output[o] = output[o - distance];
+            if (distance >= 8 && limit - o >= 16) {
+                // Two 8-byte moves cover every length; what lands beyond the
+                // copy is overwritten by the tokens after it or lies past the
+                // returned length.
+                std::memcpy(output + o, output + o - distance, 8);
+                std::memcpy(output + o + 8, output + o + 8 - distance, 8);
+                o += count;
+            } else {
+                for (std::size_t k = 0; k < count; ++k, ++o) output[o] = output[o - distance];
+            }
         } else {
             if (limit - o < 2) return -1;
             output[o++] = 0x20;

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
 #include "app/Drivers.h"
 #include "io/FileInputStream.h"
@@ -211,6 +213,46 @@ TEST(CompressInPlaceTest, FailedWriteKeepsTheOriginalAndLeavesNoTemporaryFile) {
     // Control: without the limit the same file compresses.
     EXPECT_EQ(runProgram(RTFQDOC_BINARY, {"-c", pdb}).status, 0);
     EXPECT_NE(readFile(pdb), original);
+}
+
+// Corpus files whose conversion with -psp has tagged records (pictures and
+// the style sheet) as well as body text.
+std::vector<std::string> corpusWithAttachments() {
+    std::ifstream manifest(std::string(RTFQDOC_CORPUS) + "/MANIFEST.tsv");
+    std::vector<std::string> paths;
+    for (std::string line; std::getline(manifest, line);) {
+        std::istringstream fields(line);
+        std::string path, size, expect, origin, features;
+        std::getline(fields, path, '\t');
+        std::getline(fields, size, '\t');
+        std::getline(fields, expect, '\t');
+        std::getline(fields, origin, '\t');
+        std::getline(fields, features, '\t');
+        if (expect == "ok" && features.find("pict") != std::string::npos &&
+            features.find("stylesheet") != std::string::npos)
+            paths.push_back(std::string(RTFQDOC_CORPUS) + "/" + path);
+    }
+    return paths;
+}
+
+TEST(CompressInPlaceTest, CompressingAnUncompressedConversionGivesTheCompressedConversion) {
+    std::vector<std::string> inputs = corpusWithAttachments();
+    ASSERT_GE(inputs.size(), 10u);
+    TempFolder folder;
+    std::string plain = folder.file("plain.pdb"), packed = folder.file("packed.pdb");
+    for (const std::string& input : inputs) {
+        ASSERT_EQ(runProgram(RTFQDOC_BINARY, {"-n", "-psp", input, plain, "Corpus"}).status, 0) << input;
+        auto result = runProgram(RTFQDOC_BINARY, {"-c", plain});
+        EXPECT_EQ(result.status, 0) << input;
+        EXPECT_EQ(result.output, "") << input;
+        ASSERT_EQ(runProgram(RTFQDOC_BINARY, {"-psp", input, packed, "Corpus"}).status, 0) << input;
+        // The same bytes but for the two dates at offsets 36 to 43.
+        Bytes a = readFile(plain), b = readFile(packed);
+        ASSERT_EQ(a.size(), b.size()) << input;
+        std::fill(a.begin() + 36, a.begin() + 44, 0);
+        std::fill(b.begin() + 36, b.begin() + 44, 0);
+        EXPECT_TRUE(a == b) << input;
+    }
 }
 
 }  // namespace

@@ -11,22 +11,7 @@ namespace rtfqdoc {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Bytes from hex digits; spaces and 'quoted text' are allowed for reading.
-Bytes bytesOf(const std::string& spec) {
-    Bytes bytes;
-    for (std::size_t i = 0; i < spec.size(); ++i) {
-        char c = spec[i];
-        if (c == ' ') continue;
-        if (c == '\'') {
-            for (++i; spec[i] != '\''; ++i) bytes.push_back(static_cast<std::uint8_t>(spec[i]));
-            continue;
-        }
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(spec.substr(i, 2), nullptr, 16)));
-        ++i;
-    }
-    return bytes;
-}
+using test::expectItems;
 
 // Records bytes per category segment the way the database stream cuts
 // records: a switch to another category starts a new segment unless the
@@ -70,14 +55,6 @@ public:
 private:
     std::size_t written_ = 0;
 };
-
-void expectItems(const Bytes& actual, const std::string& expected) {
-    Bytes wanted = bytesOf(expected);
-    if (actual != wanted)
-        ADD_FAILURE() << "item streams differ\nactual:\n"
-                      << test::dumpItemStream(actual) << "expected:\n"
-                      << test::dumpItemStream(wanted);
-}
 
 const std::string kEmptyHeader = "02 04 00000001 00000001 00000000 00000000";
 const std::string kPlainParagraph = "05 000000000000000000000000";
@@ -124,15 +101,7 @@ TEST(RichDocBuilderOutput, WritesUsedFontsByFirstUseAndUsedColours) {
     builder.SetColor(1);
     builder.WriteString("x");
     ASSERT_TRUE(builder.EndDocument());
-    std::string table;
-    const char* rgb[] = {"000000", "445566", "112233"};
-    for (int entry = 0; entry < 32; ++entry) {
-        char buffer[9];
-        std::snprintf(buffer, sizeof buffer, "%02X%02X%02X%02X", richdoc::kDefaultColorTable[4 * entry],
-                      richdoc::kDefaultColorTable[4 * entry + 1], richdoc::kDefaultColorTable[4 * entry + 2],
-                      richdoc::kDefaultColorTable[4 * entry + 3]);
-        table += entry == 1 || entry == 2 ? std::string(buffer, 2) + rgb[entry] : buffer;
-    }
+    std::string table = test::colorTableHex({{1, "D9445566"}, {2, "DA112233"}});
     expectItems(stream.body(), "02 04 00000001 00000002 00000002 00000085"  // 2 + 3 name bytes + 128
                                "03 0005 'Yy' 00 'X' 00"
                                "40 80" + table + kPlainParagraph + "01 0001 00180100 'y' 01 0001 01180200 'x'");
@@ -157,13 +126,7 @@ TEST(RichDocBuilderOutput, HighlightAloneWritesTheDefaultColourTable) {
     RichDocBuilder builder(&stream);
     builder.SetHighlight(0);
     ASSERT_TRUE(builder.EndDocument());
-    std::string table;
-    char buffer[3];
-    for (std::uint8_t byte : richdoc::kDefaultColorTable) {
-        std::snprintf(buffer, sizeof buffer, "%02X", byte);
-        table += buffer;
-    }
-    expectItems(stream.body(), "02 04 00000001 00000001 00000000 00000080 40 80" + table + kPlainParagraph);
+    expectItems(stream.body(), "02 04 00000001 00000001 00000000 00000080 40 80" + test::colorTableHex() + kPlainParagraph);
 }
 
 TEST(RichDocBuilderOutput, AttachmentsComeFirstEachInARecordOfItsOwn) {
@@ -180,7 +143,7 @@ TEST(RichDocBuilderOutput, AttachmentsComeFirstEachInARecordOfItsOwn) {
                               "06 02 00000004 '{p2}'"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(stream.segments[i].category, 1) << i;
-        EXPECT_EQ(stream.segments[i].bytes, bytesOf(expected[i])) << i;
+        EXPECT_EQ(stream.segments[i].bytes, test::itemBytes(expected[i])) << i;
     }
     EXPECT_EQ(stream.segments[4].category, 0);
     expectItems(stream.body(), "02 04 00000001 00000004 00000000 00000000" + kPlainParagraph +
@@ -194,9 +157,9 @@ TEST(RichDocBuilderOutput, LongRunIsSplitAndCountedSo) {
     builder.WriteString(text.c_str());
     ASSERT_TRUE(builder.EndDocument());
     Bytes body = stream.body();
-    Bytes expected = bytesOf("02 04 00000001 00000002 00011170 00000000" + kPlainParagraph + "01 FFFF 00180000");
+    Bytes expected = test::itemBytes("02 04 00000001 00000002 00011170 00000000" + kPlainParagraph + "01 FFFF 00180000");
     expected.insert(expected.end(), 65535, 'a');
-    Bytes second = bytesOf("01 1171 00180000");
+    Bytes second = test::itemBytes("01 1171 00180000");
     expected.insert(expected.end(), second.begin(), second.end());
     expected.insert(expected.end(), 70000 - 65535, 'a');
     EXPECT_TRUE(body == expected) << test::dumpItemStream(body).substr(0, 400);
@@ -211,7 +174,7 @@ TEST(RichDocBuilderOutput, FailsWhenFontNamesOverflowTheirLength) {
     builder.AddFont(name.c_str());
     builder.SetStyleSheet("");
     EXPECT_FALSE(builder.EndDocument());
-    EXPECT_EQ(stream.body(), bytesOf("02 04 00000001 00000001 00000000 00013882 03"));
+    EXPECT_EQ(stream.body(), test::itemBytes("02 04 00000001 00000001 00000000 00013882 03"));
 
     // Control: names that just fit are written.
     CategoryStream fits;

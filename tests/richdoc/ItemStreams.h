@@ -32,33 +32,6 @@ inline Bytes hex(const char* text) {
     return out;
 }
 
-// Lower-case hex of every byte, no spaces.
-inline std::string toHex(const void* data, std::size_t length) {
-    std::string out;
-    char digits[3];
-    for (std::size_t i = 0; i < length; ++i) {
-        std::snprintf(digits, sizeof digits, "%02x", static_cast<const std::uint8_t*>(data)[i]);
-        out += digits;
-    }
-    return out;
-}
-
-// Printable ASCII as is, every other byte as \xNN.
-inline std::string quoted(const void* data, std::size_t length) {
-    std::string out = "\"";
-    char escape[5];
-    for (std::size_t i = 0; i < length; ++i) {
-        auto byte = static_cast<const std::uint8_t*>(data)[i];
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '"') {
-            out += static_cast<char>(byte);
-        } else {
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            out += escape;
-        }
-    }
-    return out + "\"";
-}
-
 // Hands out the given records one per readChunk, as the text database's
 // stream does; a record of length 0 reads as the end.
 class RecordStream : public InputStream {

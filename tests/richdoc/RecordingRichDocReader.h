@@ -4,33 +4,37 @@
 #include <string>
 #include <vector>
 
-#include "ItemStreams.h"
 #include "richdoc/RichDocReader.h"
+#include "support/Printable.h"
 
 namespace rtfqdoc::testing {
+
+inline std::string quoted(const void* data, std::int32_t length) {
+    return "\"" + printable(data, static_cast<std::size_t>(length)) + "\"";
+}
 
 class RecordingRichDocReader : public RichDocReader {
 public:
     using RichDocReader::RichDocReader;
 
     bool Paragraph() override {
-        lines.push_back("Paragraph " + toHex(paragraphFormat_.data(), paragraphFormat_.size()));
+        lines.push_back("Paragraph " + hexBytes(paragraphFormat_.data(), paragraphFormat_.size()));
         return failOn != "Paragraph";
     }
     bool Text(const char* text, std::int32_t length) override {
-        lines.push_back("Text " + toHex(runFormat_.data(), runFormat_.size()) + " " +
-                        quoted(text, static_cast<std::size_t>(length)));
+        lines.push_back("Text " + hexBytes(runFormat_.data(), runFormat_.size()) + " " +
+                        quoted(text, length));
         return failOn != "Text";
     }
     void PackedFontNames(const std::uint8_t* block, std::int32_t length) override {
-        lines.push_back("FontNames " + quoted(block, static_cast<std::size_t>(length)));
+        lines.push_back("FontNames " + quoted(block, length));
     }
     void PackedColorTable(const std::uint8_t* table, std::int32_t length) override {
-        lines.push_back("ColorTable " + toHex(table, static_cast<std::size_t>(length)));
+        lines.push_back("ColorTable " + hexBytes(table, static_cast<std::size_t>(length)));
     }
     void Attachment(int kind, const std::uint8_t* data, std::int32_t length) override {
         lines.push_back("Attachment " + std::to_string(kind) + " " +
-                        quoted(data, static_cast<std::size_t>(length)));
+                        quoted(data, length));
     }
 
     std::vector<std::string> lines;
@@ -41,7 +45,7 @@ public:
 // compare a stream cut into records with the same stream whole.
 inline std::vector<std::string> joinTextPieces(const std::vector<std::string>& lines) {
     std::vector<std::string> joined;
-    const std::size_t prefix = std::string("Text 00000000 ").size();
+    const std::size_t prefix = std::string("Text 00 00 00 00 ").size();
     for (const std::string& line : lines) {
         if (!joined.empty() && line.rfind("Text ", 0) == 0 && joined.back().size() >= prefix &&
             joined.back().compare(0, prefix, line, 0, prefix) == 0) {

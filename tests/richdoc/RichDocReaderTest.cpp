@@ -36,7 +36,7 @@ Decoded decodeRecords(std::vector<Bytes> records, const std::string& failOn = ""
 Decoded decodeStream(const Bytes& stream) { return decodeRecords({stream}); }
 
 std::string defaultColorTableHex() {
-    return toHex(richdoc::kDefaultColorTable.data(), richdoc::kDefaultColorTable.size());
+    return hexBytes(richdoc::kDefaultColorTable.data(), richdoc::kDefaultColorTable.size());
 }
 
 Bytes colorTableItem(int lengthByte, std::size_t tableBytes) {
@@ -77,14 +77,14 @@ std::vector<std::string> documentLines() {
     return {
         "FontNames \"Arial\\x00Times\\x00\"",
         "ColorTable " + defaultColorTableHex(),
-        "Attachment 0 \"{\\x5cs0}\"",
-        "Paragraph 0a0b0c0d0e0f024301000000",
-        "Text 00180001 \"0123456789\"",
-        "Text 00180081 \"name\"",
-        "Text 05000080 \"\"",
-        "Paragraph 010203040506000000000000",
-        "Text 01141202 \"xyz\"",
-        "Text 00180000 \"\"",
+        "Attachment 0 \"{\\s0}\"",
+        "Paragraph 0A 0B 0C 0D 0E 0F 02 43 01 00 00 00",
+        "Text 00 18 00 01 \"0123456789\"",
+        "Text 00 18 00 81 \"name\"",
+        "Text 05 00 00 80 \"\"",
+        "Paragraph 01 02 03 04 05 06 00 00 00 00 00 00",
+        "Text 01 14 12 02 \"xyz\"",
+        "Text 00 18 00 00 \"\"",
     };
 }
 
@@ -96,17 +96,17 @@ TEST(RichDocReaderTest, DecodesEachItemKindIntoItsHooks) {
     };
     const Case cases[] = {
         {"empty text area", "", {}},
-        {"short paragraph", hex("00 0a0b0c0d0e0f"), {"Paragraph 0a0b0c0d0e0f000000000000"}},
-        {"full paragraph", hex("05 0102030405 06 07 08 090a0b0c"), {"Paragraph 0102030405060708090a0b0c"}},
+        {"short paragraph", hex("00 0a0b0c0d0e0f"), {"Paragraph 0A 0B 0C 0D 0E 0F 00 00 00 00 00 00"}},
+        {"full paragraph", hex("05 0102030405 06 07 08 090a0b0c"), {"Paragraph 01 02 03 04 05 06 07 08 09 0A 0B 0C"}},
         {"short paragraph clears what a full one set",
          hex("05 0102030405060708090a0b0c 00 0a0b0c0d0e0f"),
-         {"Paragraph 0102030405060708090a0b0c", "Paragraph 0a0b0c0d0e0f000000000000"}},
-        {"bold run", hex("01 0003 00180001 414243"), {"Text 00180001 \"ABC\""}},
-        {"empty run", hex("01 0000 00180000"), {"Text 00180000 \"\""}},
-        {"picture marker", hex("01 0000 05000080"), {"Text 05000080 \"\""}},
-        {"bookmark marker", hex("01 0004 00180081 6e616d65"), {"Text 00180081 \"name\""}},
+         {"Paragraph 01 02 03 04 05 06 07 08 09 0A 0B 0C", "Paragraph 0A 0B 0C 0D 0E 0F 00 00 00 00 00 00"}},
+        {"bold run", hex("01 0003 00180001 414243"), {"Text 00 18 00 01 \"ABC\""}},
+        {"empty run", hex("01 0000 00180000"), {"Text 00 18 00 00 \"\""}},
+        {"picture marker", hex("01 0000 05000080"), {"Text 05 00 00 80 \"\""}},
+        {"bookmark marker", hex("01 0004 00180081 6e616d65"), {"Text 00 18 00 81 \"name\""}},
         {"run text bytes taken as they are", hex("01 0003 00180000 00 05 ff"),
-         {"Text 00180000 \"\\x00\\x05\\xff\""}},
+         {"Text 00 18 00 00 \"\\x00\\x05\\xFF\""}},
         {"font names", hex("03 0006") + Bytes("Arial\0", 6), {"FontNames \"Arial\\x00\""}},
         {"colour table", colorTableItem(0x80, 128), {"ColorTable " + defaultColorTableHex()}},
         {"attachment", hex("06 02 00000003 616263"), {"Attachment 2 \"abc\""}},
@@ -117,7 +117,7 @@ TEST(RichDocReaderTest, DecodesEachItemKindIntoItsHooks) {
         {"tagged extension", hex("c3 1234 0001 ff"), {}},
         {"empty extensions", hex("41 00 80 0000 ff 0000 0000"), {}},
         {"extension between two runs", hex("01 0001 00180000 61 7f 03 010101 01 0001 00180001 62"),
-         {"Text 00180000 \"a\"", "Text 00180001 \"b\""}},
+         {"Text 00 18 00 00 \"a\"", "Text 00 18 00 01 \"b\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,15 +159,15 @@ TEST(RichDocReaderTest, RunTextCrossingARecordArrivesAsOnePiecePerRecord) {
     Bytes stream = hex("01 000a 00180001") + "0123456789" + hex("01 0001 00180000") + "z";
     Decoded decoded = decodeRecords(splitAt(stream, {7 + 4}));
     EXPECT_TRUE(decoded.ok);
-    EXPECT_EQ(decoded.lines, (std::vector<std::string>{"Text 00180001 \"0123\"", "Text 00180001 \"456789\"",
-                                                      "Text 00180000 \"z\""}));
+    EXPECT_EQ(decoded.lines, (std::vector<std::string>{"Text 00 18 00 01 \"0123\"", "Text 00 18 00 01 \"456789\"",
+                                                      "Text 00 18 00 00 \"z\""}));
 }
 
 TEST(RichDocReaderTest, MarkerTextCrossingRecordsArrivesInOnePiece) {
     Bytes stream = hex("01 0004 00180081") + "name" + hex("01 0003 00000080") + "abc";
     Decoded decoded = decodeRecords(splitAt(stream, {9, 13, 21}));
     EXPECT_TRUE(decoded.ok);
-    EXPECT_EQ(decoded.lines, (std::vector<std::string>{"Text 00180081 \"name\"", "Text 00000080 \"abc\""}));
+    EXPECT_EQ(decoded.lines, (std::vector<std::string>{"Text 00 18 00 81 \"name\"", "Text 00 00 00 80 \"abc\""}));
 }
 
 TEST(RichDocReaderTest, EndingAnywhereButAtAnItemBoundaryFails) {
@@ -204,11 +204,11 @@ TEST(RichDocReaderTest, AnInvalidItemFailsAtOnceWhileItsValidTwinReads) {
         SCOPED_TRACE(c.name);
         Decoded invalid = decodeStream(before + c.invalid + after);
         EXPECT_FALSE(invalid.ok);
-        EXPECT_EQ(invalid.lines, std::vector<std::string>{"Paragraph 000000000000000000000000"});
+        EXPECT_EQ(invalid.lines, std::vector<std::string>{"Paragraph 00 00 00 00 00 00 00 00 00 00 00 00"});
         EXPECT_EQ(invalid.errorCode, 0);
         Decoded valid = decodeStream(before + c.valid + after);
         EXPECT_TRUE(valid.ok);
-        EXPECT_EQ(valid.lines.back(), "Text 00180000 \"a\"");
+        EXPECT_EQ(valid.lines.back(), "Text 00 18 00 00 \"a\"");
     }
 }
 
@@ -241,7 +241,7 @@ TEST(RichDocReaderTest, ARecordOfLengthZeroEndsTheStream) {
     const Bytes paragraph = hex("05 000000000000000000000000");
     Decoded atBoundary = decodeRecords({paragraph, "", hex("07")});
     EXPECT_TRUE(atBoundary.ok);
-    EXPECT_EQ(atBoundary.lines, std::vector<std::string>{"Paragraph 000000000000000000000000"});
+    EXPECT_EQ(atBoundary.lines, std::vector<std::string>{"Paragraph 00 00 00 00 00 00 00 00 00 00 00 00"});
 
     Decoded first = decodeRecords({"", paragraph});
     EXPECT_TRUE(first.ok);

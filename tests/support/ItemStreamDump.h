@@ -1,6 +1,10 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -141,6 +145,44 @@ inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes, ItemTo
     }
     sum.valid = true;
     return out;
+}
+
+// Item bytes written for reading: hex digit pairs, with spaces anywhere
+// between them and 'quoted text' standing for its own bytes.
+inline std::vector<std::uint8_t> itemBytes(const std::string& spec) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < spec.size(); ++i) {
+        if (spec[i] == ' ') continue;
+        if (spec[i] == '\'') {
+            for (++i; i < spec.size() && spec[i] != '\''; ++i) bytes.push_back(static_cast<std::uint8_t>(spec[i]));
+            continue;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(spec.substr(i, 2), nullptr, 16)));
+        ++i;
+    }
+    return bytes;
+}
+
+// The 128 colour table bytes in hex: the default table with the given
+// entries replaced by 8 hex digits each (palette index, red, green, blue).
+inline std::string colorTableHex(std::initializer_list<std::pair<int, const char*>> entries = {}) {
+    std::string table;
+    char buffer[3];
+    for (std::uint8_t byte : richdoc::kDefaultColorTable) {
+        std::snprintf(buffer, sizeof buffer, "%02X", byte);
+        table += buffer;
+    }
+    for (const auto& [entry, bytes] : entries) table.replace(8 * entry, 8, bytes);
+    return table;
+}
+
+// Compares an item stream with the expected item bytes and, when they
+// differ, shows both as item dumps.
+inline void expectItems(const std::vector<std::uint8_t>& actual, const std::string& expected) {
+    std::vector<std::uint8_t> wanted = itemBytes(expected);
+    if (actual != wanted)
+        ADD_FAILURE() << "item streams differ\nactual:\n" << dumpItemStream(actual) << "expected:\n"
+                      << dumpItemStream(wanted);
 }
 
 }  // namespace rtfqdoc::test

@@ -1,4 +1,5 @@
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -115,8 +116,7 @@ private:
     int textCalls_ = 0;
 };
 
-// Reads rtf with a RecordingReader over a memory stream delivered in chunks
-// of chunkSize bytes (one chunk when 0).
+// What a RecordingReader raised and answered for one input.
 struct RecordedRead {
     bool result;
     int errorCode;
@@ -130,7 +130,10 @@ struct RecordedRead {
     }
 };
 
+// Reads rtf with a RecordingReader, set up by configure, over a memory
+// stream delivered in chunks of chunkSize bytes (one chunk when 0).
 template <typename Configure>
+    requires std::invocable<Configure&, RecordingReader&>
 RecordedRead recordRead(const std::string& rtf, Configure&& configure, std::size_t chunkSize = 0) {
     MemoryInputStream input(rtf, chunkSize);
     PushbackReader source(input);

@@ -10,9 +10,6 @@ namespace rtfqdoc {
 
 namespace {
 
-bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
 constexpr std::string_view kComponents[] = {"red", "green", "blue"};
 constexpr std::size_t kLongestComponent = 5;
 
@@ -56,7 +53,7 @@ int ColorTableParser::read() {
         // A control word, spelled over significant bytes only.
         c = tokenizer_.nextSignificant();
         if (c < 0) return 12;
-        if (!isLetter(c)) {
+        if (!isAsciiLetter(c)) {
             // An entry ends at ";" and the table at "}" even right after a
             // backslash.
             if (c == ';' || c == '}') tokenizer_.pushBack(c);
@@ -64,7 +61,7 @@ int ColorTableParser::read() {
         }
         char name[kLongestComponent + 1] = {};
         std::size_t nameLength = 0;
-        for (; isLetter(c); c = tokenizer_.nextSignificant()) {
+        for (; isAsciiLetter(c); c = tokenizer_.nextSignificant()) {
             if (nameLength < kLongestComponent) name[nameLength] = static_cast<char>(c);
             ++nameLength;
         }
@@ -72,7 +69,7 @@ int ColorTableParser::read() {
         if (negative) c = tokenizer_.nextSignificant();
         bool hasNumber = false;
         std::int64_t magnitude = 0;
-        for (; isDigit(c); c = tokenizer_.nextSignificant()) {
+        for (; isAsciiDigit(c); c = tokenizer_.nextSignificant()) {
             hasNumber = true;
             magnitude = std::min<std::int64_t>(magnitude * 10 + (c - '0'), std::int64_t{1} << 31);
         }

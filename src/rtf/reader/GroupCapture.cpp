@@ -14,9 +14,7 @@ constexpr std::size_t kInitialCapacity = 32768;
 constexpr std::size_t kMaxCapture = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kMaxIdentifier = 255;
 
-bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-bool isAlnum(unsigned char c) { return isLetter(c) || isDigit(c); }
+bool isAlnum(unsigned char c) { return isAsciiLetter(c) || isAsciiDigit(c); }
 
 // Sinks for scan(): one keeps the bytes, one drops them.
 struct Keep {
@@ -46,7 +44,7 @@ int GroupCapture::scan(Sink&& sink) {
     for (;;) {
         sink(tokenizer_.takeRun(kCaptureStops));
         if (sink.full) return 9;
-        int c = tokenizer_.next();
+        const int c = tokenizer_.next();
         if (c < 0) return 12;
         sink(c);
         if (c == '{') {
@@ -54,51 +52,56 @@ int GroupCapture::scan(Sink&& sink) {
         } else if (c == '}') {
             if (--depth < 0) return 0;
         } else if (c == '\\') {
+            if (const int code = copyControlWord(sink)) return code;
+        }
+    }
+}
+
+template <typename Sink>
+int GroupCapture::copyControlWord(Sink& sink) {
+    int c = tokenizer_.next();
+    if (c < 0) return 12;
+    sink(c);
+    if (!isAsciiLetter(c)) return 0;  // an escaped brace or backslash counts for nothing
+
+    // Only "bin" matters here; longer names are told apart by length.
+    char name[5] = {};
+    std::size_t nameLength = 0;
+    for (; isAsciiLetter(c); c = tokenizer_.next()) {
+        if (nameLength < 4) name[nameLength] = static_cast<char>(c);
+        if (++nameLength > 1) sink(c);
+    }
+    std::int64_t count = -1;  // a negative parameter announces no data
+    if (c == '-') {
+        sink(c);
+        c = tokenizer_.next();
+    } else if (isAsciiDigit(c)) {
+        count = 0;
+    }
+    for (; isAsciiDigit(c); c = tokenizer_.next()) {
+        if (count >= 0) count = std::min<std::int64_t>(count * 10 + (c - '0'), kMaxCapture);
+        sink(c);
+    }
+    if (c < 0) return 12;
+    if (c == ' ')
+        sink(c);
+    else
+        tokenizer_.pushBack(c);
+    if (nameLength != 3 || std::string_view(name) != "bin") return 0;
+
+    for (std::int64_t left = count; left > 0;) {
+        if (const auto block = tokenizer_.takeBytes(static_cast<std::uint32_t>(left)); !block.empty()) {
+            sink(block);
+            left -= static_cast<std::int64_t>(block.size());
+        } else {
             c = tokenizer_.next();
             if (c < 0) return 12;
             sink(c);
-            if (!isLetter(c)) continue;  // an escaped brace or backslash counts for nothing
-            // Only "bin" matters here; longer names are told apart by length.
-            char name[5] = {};
-            std::size_t nameLength = 0;
-            for (; isLetter(c); c = tokenizer_.next()) {
-                if (nameLength < 4) name[nameLength] = static_cast<char>(c);
-                ++nameLength;
-                if (nameLength > 1) sink(c);
-            }
-            std::int64_t count = -1;
-            if (c == '-') {
-                sink(c);
-                c = tokenizer_.next();
-            } else if (isDigit(c)) {
-                count = 0;
-            }
-            for (; isDigit(c); c = tokenizer_.next()) {
-                if (count >= 0) count = std::min<std::int64_t>(count * 10 + (c - '0'), kMaxCapture);
-                sink(c);
-            }
-            if (c < 0) return 12;
-            if (c == ' ')
-                sink(c);
-            else
-                tokenizer_.pushBack(c);
-            if (nameLength == 3 && std::string_view(name) == "bin") {
-                for (std::int64_t left = count; left > 0;) {
-                    const auto block = tokenizer_.takeBytes(static_cast<std::uint32_t>(left));
-                    if (!block.empty()) {
-                        sink(block);
-                        left -= static_cast<std::int64_t>(block.size());
-                    } else {
-                        c = tokenizer_.next();
-                        if (c < 0) return 12;
-                        sink(c);
-                        --left;
-                    }
-                    if (sink.full) return 9;
-                }
-            }
+            --left;
         }
+        if (sink.full) return 9;
     }
+    return 0;
 }
 
 int GroupCapture::capture(const char* name) {

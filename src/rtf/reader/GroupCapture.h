@@ -12,7 +12,8 @@ namespace rtfqdoc {
 // information, pictures and bookmarks are kept as RTF text, nested groups in
 // font-table entries are thrown away. Braces are counted as RTF counts them:
 // an escaped "\{", "\}" or "\\" does not count, and the data of a \binN word
-// is taken as N raw bytes whatever they hold.
+// is taken as N raw bytes whatever they hold. The text grows geometrically,
+// so a picture of many megabytes costs about its size.
 class GroupCapture {
 public:
     explicit GroupCapture(RtfTokenizer& tokenizer) : tokenizer_(tokenizer) {}
@@ -33,6 +34,10 @@ public:
 private:
     template <typename Sink>
     int scan(Sink&& sink);
+    // After a backslash inside the group: the control word, and for \binN
+    // its N bytes of data.
+    template <typename Sink>
+    int copyControlWord(Sink& sink);
 
     RtfTokenizer& tokenizer_;
     std::string text_;

@@ -1,5 +1,8 @@
 #include "rtf/reader/PropertyAnnouncer.h"
 
+#include <array>
+#include <iterator>
+
 #include "rtf/reader/RtfReader.h"
 
 namespace rtfqdoc {
@@ -62,10 +65,19 @@ constexpr ReportedProperty kReported[] = {
     {21, Rule::Alignment, nullptr, &RtfReader::Alignment},
 };
 
+// Position in kReported of the first entry for each property row, -1 for
+// rows that are not reported: asked once per control word of the input.
+constexpr std::array<std::int8_t, 256> kReportedByRow = [] {
+    std::array<std::int8_t, 256> byRow{};
+    byRow.fill(-1);
+    for (std::size_t i = std::size(kReported); i-- > 0;)
+        byRow[kReported[i].propertyRow] = static_cast<std::int8_t>(i);
+    return byRow;
+}();
+
 const ReportedProperty* findReported(std::uint8_t propertyRow) {
-    for (const ReportedProperty& property : kReported)
-        if (property.propertyRow == propertyRow) return &property;
-    return nullptr;
+    const int index = kReportedByRow[propertyRow];
+    return index < 0 ? nullptr : &kReported[index];
 }
 
 }  // namespace
@@ -92,12 +104,14 @@ int PropertyAnnouncer::announceWord(const ControlWordEntry& entry, std::int32_t 
     return 0;
 }
 
+// Every rule raises nothing for a value equal to its reported one, and most
+// groups close with nothing changed: then one comparison does.
 void PropertyAnnouncer::announceCharacterDifferences(const CharProps& current) {
-    announceDifferences(PropertyGroup::Character, &current);
+    if (current != character_) announceDifferences(PropertyGroup::Character, &current);
 }
 
 void PropertyAnnouncer::announceParagraphDifferences(const ParaProps& current) {
-    announceDifferences(PropertyGroup::Paragraph, &current);
+    if (current != paragraph_) announceDifferences(PropertyGroup::Paragraph, &current);
 }
 
 void PropertyAnnouncer::announceDifferences(PropertyGroup group, const void* current) {

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "rtf/KeywordIndex.h"
+
 namespace rtfqdoc {
 
 namespace {
@@ -118,10 +120,14 @@ constexpr ControlWordEntry kControlWords[] = {
     {"deff", 0, false, 28, DefaultFontWord},
 };
 
-const ControlWordEntry* findControlWord(const char* name) {
-    for (const ControlWordEntry& entry : kControlWords)
-        if (std::strcmp(entry.keyword, name) == 0) return &entry;
-    return nullptr;
+namespace {
+constexpr KeywordIndex<128> kControlWordIndex(kControlWords,
+                                              [](const ControlWordEntry& entry) { return std::string_view(entry.keyword); });
+}  // namespace
+
+const ControlWordEntry* findControlWord(std::string_view name) {
+    const int row = kControlWordIndex.find(name);
+    return row < 0 ? nullptr : &kControlWords[row];
 }
 
 }  // namespace rtfqdoc

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "rtf/reader/RtfProperties.h"
 
@@ -64,6 +65,6 @@ inline void writeField(void* record, const PropertyAction& action, std::int32_t 
 
 // The first row of the control-word table named name (exact,
 // case-sensitive), or null.
-const ControlWordEntry* findControlWord(const char* name);
+const ControlWordEntry* findControlWord(std::string_view name);
 
 }  // namespace rtfqdoc

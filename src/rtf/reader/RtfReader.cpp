@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "rtf/KeywordIndex.h"
 #include "rtf/reader/ColorTableParser.h"
 #include "rtf/reader/FontTableParser.h"
 #include "rtf/reader/GroupCapture.h"
@@ -62,11 +63,11 @@ constexpr DestinationWord kDestinations[] = {
     {"xe", Destination::Skipped},
 };
 
+constexpr KeywordIndex<128> kDestinationIndex(kDestinations, [](const DestinationWord& d) { return d.word; });
+
 const DestinationWord* findDestination(std::string_view name) {
-    const auto* end = std::end(kDestinations);
-    const auto* found = std::find_if(std::begin(kDestinations), end,
-                                     [name](const DestinationWord& d) { return d.word == name; });
-    return found == end ? nullptr : found;
+    const int row = kDestinationIndex.find(name);
+    return row < 0 ? nullptr : &kDestinations[row];
 }
 
 }  // namespace
@@ -137,8 +138,8 @@ int RtfReader::dispatchWord() {
         if (word_.parameter < 0) return 10;
         return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : 10;
     }
-    if (const ControlWordEntry* entry = findControlWord(word_.name)) return applyWord(*entry);
-    if (const std::optional<int> code = dispatchDestination()) return *code;
+    if (const ControlWordEntry* entry = findControlWord(name)) return applyWord(*entry);
+    if (const std::optional<int> code = dispatchDestination(name)) return *code;
     if (name == "page") {
         PageBreak();
         return 0;
@@ -146,8 +147,8 @@ int RtfReader::dispatchWord() {
     return UnknownWord(word_);
 }
 
-std::optional<int> RtfReader::dispatchDestination() {
-    const DestinationWord* found = findDestination(word_.name);
+std::optional<int> RtfReader::dispatchDestination(std::string_view name) {
+    const DestinationWord* found = findDestination(name);
     if (!found) return std::nullopt;
     switch (found->destination) {
     case Destination::Paragraph:

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "rtf/RtfControlWord.h"
 #include "rtf/SpecialChars.h"
@@ -87,7 +88,8 @@ public:
 
 protected:
     // Text and control words are dropped while skipping, until the group
-    // that started it closes.
+    // that started it closes; only a \binN word still takes its N bytes as
+    // data.
     bool skipping() const { return skipping_; }
     void setSkipping(bool on) { skipping_ = on; }
     std::int32_t defaultFontNumber() const { return defaultFont_; }
@@ -96,7 +98,7 @@ private:
     int parse();
     int dispatchWord();
     // The code of a destination or special word; nothing for other words.
-    std::optional<int> dispatchDestination();
+    std::optional<int> dispatchDestination(std::string_view name);
     int applyWord(const ControlWordEntry& entry);
     int appendText(std::span<const std::uint8_t> bytes);
     int appendCharacter(int code);

@@ -7,9 +7,6 @@ namespace rtfqdoc {
 
 namespace {
 
-bool isLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
-
 int hexValue(int c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -36,7 +33,7 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
     word.hasParameter = false;
     word.parameterText[0] = '\0';
     word.parameter = 0;
-    if (!isLetter(c)) {
+    if (!isAsciiLetter(c)) {
         word.name[0] = static_cast<char>(c);
         word.name[1] = '\0';
         return true;
@@ -46,7 +43,7 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
     do {
         if (nameLength < RtfControlWord::kNameSize - 1) word.name[nameLength++] = static_cast<char>(c);
         c = next();
-    } while (isLetter(c));
+    } while (isAsciiLetter(c));
     word.name[nameLength] = '\0';
 
     const bool negative = c == '-';
@@ -54,7 +51,7 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
         c = next();
         if (c < 0) return false;
     }
-    if (isDigit(c)) {
+    if (isAsciiDigit(c)) {
         std::int64_t magnitude = 0;
         std::size_t textLength = 0;
         bool textFits = true;
@@ -66,7 +63,7 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
             else
                 textFits = false;
             c = next();
-        } while (isDigit(c));
+        } while (isAsciiDigit(c));
         word.parameterText[textLength] = '\0';
         const std::int64_t value =
             std::clamp<std::int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX);

@@ -18,6 +18,9 @@ constexpr ByteSet makeByteSet(std::string_view members) {
     return set;
 }
 
+constexpr bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isAsciiDigit(int c) { return c >= '0' && c <= '9'; }
+
 // The byte-level half of the RTF reader: takes bytes from a PushbackReader,
 // reads control words, hexadecimal escapes and \bin data, and hands out runs
 // of plain bytes straight from the reader's chunk. It knows nothing of
