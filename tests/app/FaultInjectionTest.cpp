@@ -1,11 +1,13 @@
-// Every driver meets a failing write or a vanishing input with its error
-// code, leaves an existing output (or the file compressed in place)
-// untouched, and leaves no temporary file behind.
+// Every driver meets a failing write with its error code, leaves an existing
+// output (or the file compressed in place) untouched, and leaves no
+// temporary file behind. An input that vanishes or can be read only once
+// after the conversion opened it is converted whole all the same.
 //
 // The tests run as root on CI, where permission bits do not stop a write:
 // a read-only folder is therefore read-only for the unprivileged user the
 // driver runs as, and a full file system is a small tmpfs filled to the last
 // byte in a mount namespace of the test's own.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
@@ -16,9 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -59,6 +62,29 @@ Bytes plainTextDatabase() {
     spec.records.insert(spec.records.begin(), {0, 0, header});
     return test::pdbBytes(spec);
 }
+
+// Set in a child: the path that the next successful fopen of it removes.
+const char* removeOnOpen = nullptr;
+
+}  // namespace
+}  // namespace rtfqdoc
+
+// Every fopen of the test program passes through here; only a child that
+// armed removeOnOpen sees a difference. The drivers open their inputs with
+// fopen, so this is the moment right after the open and before anything else.
+extern "C" FILE* fopen(const char* path, const char* mode) {
+    using Open = FILE* (*)(const char*, const char*);
+    static const Open open = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "fopen"));
+    FILE* file = open(path, mode);
+    if (file && rtfqdoc::removeOnOpen && std::strcmp(path, rtfqdoc::removeOnOpen) == 0) {
+        unlink(path);
+        rtfqdoc::removeOnOpen = nullptr;
+    }
+    return file;
+}
+
+namespace rtfqdoc {
+namespace {
 
 enum class Mode { Convert, Decode, CompressInPlace };
 
@@ -232,53 +258,78 @@ INSTANTIATE_TEST_SUITE_P(Drivers, WriteControl,
                          ::testing::Values(Mode::Convert, Mode::Decode, Mode::CompressInPlace),
                          [](const ::testing::TestParamInfo<Mode>& info) { return modeName(info.param); });
 
-// The input passes the RTF test and is gone when the conversion opens it
-// again: a named pipe lets the test remove it exactly in between.
-TEST(VanishingInput, ConvertFailsWithCannotOpenAndWritesNothing) {
-    TempFolder scratch;
-    const std::string input = scratch.file("input.rtf");
-    const std::string output = scratch.file("output.pdb");
-    ASSERT_EQ(mkfifo(input.c_str(), 0644), 0);
-
-    std::atomic<bool> finished{false};
-    std::thread feeder([&]() {
-        // Opening the writing end succeeds once the RTF test has opened the
-        // reading end; the name goes before the bytes are sent, so the test
-        // cannot finish reading while the name still exists.
-        int fd = -1;
-        while (fd < 0 && !finished) {
-            fd = open(input.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd < 0) usleep(10000);
-        }
-        if (fd < 0) return;
-        unlink(input.c_str());
-        const int flags = fcntl(fd, F_GETFL);
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        const ssize_t written = write(fd, kRtf.data(), kRtf.size());
-        (void)written;
-        close(fd);
-    });
-    const Outcome outcome = outcomeOf(test::runInChild([&]() { return runDriver(Mode::Convert, input, output); }));
-    finished = true;
-    feeder.join();
-
-    EXPECT_FALSE(outcome.succeeded);
-    EXPECT_EQ(outcome.code, kCannotOpen);
-    EXPECT_TRUE(scratch.entries().empty());
+// A document as written, without its dates: those come from the input file,
+// which a vanished input no longer has.
+Bytes withoutDates(Bytes document) {
+    if (document.size() >= 44) std::fill(document.begin() + 36, document.begin() + 44, 0);
+    return document;
 }
 
-// Control: an input that stays where it is is converted.
+// The document the conversion of kRtf gives, from a file that stays put.
+Bytes referenceDocument() {
+    TempFolder scratch;
+    const std::string input = scratch.file("input.rtf");
+    test::writeFile(input, test::bytesOf(kRtf));
+    const Outcome outcome =
+        outcomeOf(test::runInChild([&]() { return runDriver(Mode::Convert, input, scratch.file("output.pdb")); }));
+    EXPECT_TRUE(outcome.succeeded);
+    return withoutDates(test::readFile(scratch.file("output.pdb")));
+}
+
 TEST(VanishingInput, ControlInputThatStaysIsConverted) {
+    const Bytes document = referenceDocument();
+    EXPECT_GT(document.size(), 78u);
+}
+
+// The input is removed the moment the conversion has opened it, before the
+// RTF test and the read. What was opened is read to its end: the document is
+// the same as from a file that stays, never a silent success without one.
+TEST(VanishingInput, InputRemovedOnceOpenedIsConvertedWhole) {
     TempFolder scratch;
     const std::string input = scratch.file("input.rtf");
     const std::string output = scratch.file("output.pdb");
     test::writeFile(input, test::bytesOf(kRtf));
 
-    const Outcome outcome = outcomeOf(test::runInChild([&]() { return runDriver(Mode::Convert, input, output); }));
+    const Outcome outcome = outcomeOf(test::runInChild([&]() {
+        removeOnOpen = input.c_str();
+        return runDriver(Mode::Convert, input, output);
+    }));
 
     EXPECT_TRUE(outcome.succeeded);
-    const std::vector<std::string> expected{"input.rtf", "output.pdb"};
-    EXPECT_EQ(scratch.entries(), expected);
+    EXPECT_EQ(outcome.code, kSuccess);
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{"output.pdb"});
+    EXPECT_EQ(withoutDates(test::readFile(output)), referenceDocument());
+}
+
+// An input that can be read only once, a pipe such as a shell's process
+// substitution gives, is converted like the file it carries.
+TEST(VanishingInput, InputFromAPipeIsConvertedWhole) {
+    TempFolder scratch;
+    const std::string input = scratch.file("input.rtf");
+    const std::string output = scratch.file("output.pdb");
+    ASSERT_EQ(mkfifo(input.c_str(), 0644), 0);
+
+    std::thread feeder([&]() {
+        const int fd = open(input.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        const ssize_t written = write(fd, kRtf.data(), kRtf.size());
+        (void)written;
+        close(fd);
+    });
+    const test::ChildResult child =
+        test::runInChild([&]() { return runDriver(Mode::Convert, input, output); }, 30);
+    if (child.killed) {
+        // The program hung on a second open of the pipe: open the pipe once
+        // more so that the feeder can end.
+        const int fd = open(input.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    }
+    feeder.join();
+
+    ASSERT_FALSE(child.killed) << "the conversion waited for a pipe it had read already";
+    const Outcome outcome = outcomeOf(child);
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_EQ(withoutDates(test::readFile(output)), referenceDocument());
 }
 
 }  // namespace
