@@ -3,9 +3,9 @@
 // stays within a bound set by what the input really holds, not by what it
 // announces. The inputs are generated here; none is kept in the repository.
 //
-// Memory is the peak resident size of the program run as a child. Under
-// AddressSanitizer the same program needs more (shadow memory, red zones), so
-// the bounds are measured above what a tiny input costs in the same build.
+// Memory is the peak resident size of the program run as a child, above what
+// a tiny input costs in the same build. Under AddressSanitizer every
+// allocation carries red zones and the bounds are doubled.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -29,6 +29,11 @@ using test::Bytes;
 using test::TempFolder;
 
 constexpr long kMegabyte = 1024;  // ru_maxrss counts kilobytes
+#ifdef __SANITIZE_ADDRESS__
+constexpr long kAllowanceFactor = 2;
+#else
+constexpr long kAllowanceFactor = 1;
+#endif
 
 // Writes the input file piece by piece, so that the test itself never holds
 // a hundred megabytes.
@@ -124,7 +129,7 @@ TEST_P(ResourceBound, EndsWithItsStatusWithinItsMemory) {
     ASSERT_FALSE(result.killed) << "did not finish";
     ASSERT_TRUE(result.exited) << "died of signal " << result.signal;
     EXPECT_EQ(result.status, bound.expectedStatus) << result.output;
-    EXPECT_LE(result.maxResidentKb - baseline, bound.allowanceMb * kMegabyte)
+    EXPECT_LE(result.maxResidentKb - baseline, bound.allowanceMb * kAllowanceFactor * kMegabyte)
         << "peak " << result.maxResidentKb / kMegabyte << " MB, a tiny input " << baseline / kMegabyte << " MB";
     unlink(input.c_str());
 }
@@ -142,7 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
                       repeat(out, "}", 1000000);
                       out << "}";
                   },
-                  0, 512},
+                  0, 16},
+        BoundCase{"GroupsNestedAMillionDeepEachChangingTheFormat", "rtf", {},
+                  [](std::ofstream& out) {
+                      out << "{\\rtf1\\ansi ";
+                      repeat(out, "{\\b {\\b0 ", 500000);
+                      out << "deep";
+                      repeat(out, "}", 1000000);
+                      out << "}";
+                  },
+                  0, 256},
         BoundCase{"ControlGroupsNestedTenDeep", "rtf", {},
                   [](std::ofstream& out) { out << "{\\rtf1\\ansi {{{{{{{{{{deep}}}}}}}}}}}"; }, 0, 16},
         BoundCase{"BinaryCountOf200MegabytesWithLittleData", "rtf", {},
@@ -155,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       repeat(out, "89504e470d0a1a0a0000000d49484452", 100 * 1024 * 1024 / 32);
                       out << "}After.\\par}";
                   },
-                  0, 1024},
+                  0, 320},
         BoundCase{"ControlWordOfAMillionLetters", "rtf", {},
                   [](std::ofstream& out) {
                       out << "{\\rtf1\\ansi text \\";
@@ -169,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       for (int font = 0; font < 100000; ++font) out << "{\\f" << font << "\\fswiss Font " << font << ";}";
                       out << "}\\f99999 last \\f0 first\\par}";
                   },
-                  0, 128},
+                  0, 64},
         BoundCase{"ColourTableOf100000Entries", "rtf", {},
                   [](std::ofstream& out) {
                       out << "{\\rtf1\\ansi{\\colortbl;";
@@ -178,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                       }
                       out << "}\\cf99999 last \\cf1 first\\par}";
                   },
-                  0, 128},
+                  0, 32},
         BoundCase{"DatabaseAnnouncing65535RecordsWithNone", "pdb", {"-d"},
                   [](std::ofstream& out) {
                       test::PdbLayout spec;
