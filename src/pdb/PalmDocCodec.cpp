@@ -107,17 +107,28 @@ public:
         MatchFinder finder(input, length);
         TokenWriter writer(output);
         std::size_t p = 0;
-        while (p < length) {
+        // Up to here a candidate always has its full 10 bytes and eight bytes
+        // can be loaded at p; the few positions after are done the plain way.
+        const std::size_t fastEnd = length > kMaxMatch + 1 ? length - kMaxMatch - 1 : 0;
+        while (p < fastEnd) {
             std::size_t start = 0;
-            const std::size_t best = finder.longestMatch(p, start);
+            const std::size_t best = finder.longestFullMatch(p, start);
             if (best >= kMinMatch) {
                 writer.backReference(p - start, best);
-                for (const std::size_t end = p + best; p < end; ++p) finder.insert(p);
+                for (const std::size_t end = p + best; ++p < end;) finder.insert(p);
             } else {
                 writer.literal(input[p]);
-                finder.insert(p);
                 ++p;
             }
+        }
+        while (p < length) {
+            std::size_t start = 0;
+            const std::size_t best = finder.longestMatchNearEnd(p, start);
+            if (best >= kMinMatch)
+                writer.backReference(p - start, best);
+            else
+                writer.literal(input[p]);
+            for (const std::size_t end = p + std::max(best, std::size_t{1}); p < end; ++p) finder.insert(p);
         }
         return writer.finish();
     }
@@ -140,39 +151,56 @@ private:
         return (key * 2654435761u) >> (32 - kHashBits);
     }
 
-    void insert(std::size_t i) {
-        if (i + 2 >= length_) return;
-        const unsigned h = hash(i);
+    void insert(std::size_t i, unsigned h) {
         previous_[i % kRing] = head_[h];
         head_[h] = static_cast<Position>(i);
     }
 
-    // The length (0 when below 3) and start of the match for position p.
-    std::size_t longestMatch(std::size_t p, std::size_t& start) const {
+    void insert(std::size_t i) {
+        if (i + 2 < length_) insert(i, hash(i));
+    }
+
+    // The longest match for p (0 when below 3) and its start, for p below
+    // the fast end: the cap is 10 and p itself goes on its chain.
+    std::size_t longestFullMatch(std::size_t p, std::size_t& start) {
+        const unsigned h = hash(p);
+        std::size_t j = head_[h];
+        insert(p, h);
+        const std::size_t windowStart = p > kWindow ? p - kWindow : 0;
+        if (j == kNone || j < windowStart) return 0;
+        const std::uint8_t* here = input_ + p;
+        const std::uint64_t hereWord = load64(here);
+        std::size_t best = 0;
+        do {
+            const std::uint8_t* there = input_ + j;
+            const std::uint64_t difference = load64(there) ^ hereWord;
+            std::size_t m;
+            if (difference != 0) {
+                m = static_cast<std::size_t>(__builtin_ctzll(difference)) / 8;
+            } else {
+                m = 8 + (there[8] == here[8]);
+                if (m == 9) m += there[9] == here[9];
+            }
+            // Chosen without a branch: which candidate wins is unpredictable.
+            const bool better = m >= best;
+            best = better ? m : best;
+            start = better ? j : start;
+            j = previous_[j % kRing];
+        } while (j != kNone && j >= windowStart);
+        return best >= kMinMatch ? best : 0;
+    }
+
+    // The same for the last positions, whose candidate the end of the input
+    // cuts short. p is not yet on its chain.
+    std::size_t longestMatchNearEnd(std::size_t p, std::size_t& start) const {
         // The candidate never takes in the last input byte.
         const std::size_t cap = std::min(kMaxMatch, length_ - p - 1);
         if (cap < kMinMatch) return 0;
         const std::size_t windowStart = p > kWindow ? p - kWindow : 0;
-        const std::uint8_t* here = input_ + p;
         std::size_t best = 0;
-        const bool wide = p + 8 <= length_;
-        const std::uint64_t hereWord = wide ? load64(here) : 0;
         for (std::size_t j = head_[hash(p)]; j != kNone && j >= windowStart; j = previous_[j % kRing]) {
-            const std::uint8_t* there = input_ + j;
-            std::size_t m;
-            if (wide) {
-                // j < p, so the eight bytes at j exist as well.
-                const std::uint64_t difference = load64(there) ^ hereWord;
-                if (difference != 0) {
-                    m = std::min<std::size_t>(static_cast<std::size_t>(__builtin_ctzll(difference)) / 8, cap);
-                } else {
-                    m = std::min<std::size_t>(8, cap);
-                    while (m < cap && there[m] == here[m]) ++m;
-                }
-            } else {
-                m = 0;
-                while (m < cap && there[m] == here[m]) ++m;
-            }
+            std::size_t m = 0;
+            while (m < cap && input_[j + m] == input_[p + m]) ++m;
             if (m >= best) {
                 best = m;
                 start = j;
