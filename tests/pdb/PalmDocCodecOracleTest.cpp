@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "support/GeneratedText.h"
+#include "support/GuardedBuffer.h"
 #include "support/ReferencePalmDocCompressor.h"
+#include "support/ReferencePalmDocDecompressor.h"
 
 namespace rtfqdoc {
 namespace {
@@ -83,15 +87,18 @@ using Generator = Bytes (*)(Random&, std::size_t);
 struct Kind {
     const char* name;
     Generator generate;
+    std::size_t records;
 };
-constexpr std::array<Kind, 8> kKinds = {{{"random bytes", randomBytes},
-                                         {"prose", prose},
-                                         {"source", source},
-                                         {"runs", runs},
-                                         {"spaced classes", spacedClasses},
-                                         {"small alphabet", smallAlphabet},
-                                         {"window edge", windowEdge},
-                                         {"mixed", mixed}}};
+// Window-edge records are all long and full of random filler, the slowest
+// case for the forward scan, hence fewer of them.
+constexpr std::array<Kind, 8> kKinds = {{{"random bytes", randomBytes, 10000},
+                                         {"prose", prose, 10000},
+                                         {"source", source, 10000},
+                                         {"runs", runs, 10000},
+                                         {"spaced classes", spacedClasses, 10000},
+                                         {"small alphabet", smallAlphabet, 10000},
+                                         {"window edge", windowEdge, 3000},
+                                         {"mixed", mixed, 10000}}};
 
 Bytes mixed(Random& random, std::size_t length) {
     Bytes bytes;
@@ -110,28 +117,122 @@ std::size_t recordLength(Random& random) {
     return static_cast<std::size_t>(std::exp(u * std::log(4097.0)));
 }
 
-TEST(PalmDocCompressOracle, MatchesTheForwardScanByteForByteAndRoundTrips) {
-    constexpr std::size_t kRecordsPerKind = 5000;
-    Random random(0x5EED);
-    Bytes output(palmdocCompressBound(4096));
-    Bytes restored(4096);
-    for (const Kind& kind : kKinds) {
-        std::size_t compared = 0;
-        for (std::size_t r = 0; r < kRecordsPerKind; ++r) {
-            const std::size_t length = kind.generate == windowEdge ? 2048 + random.below(2049) : recordLength(random);
-            const Bytes input = kind.generate(random, length);
-            const std::size_t size = palmdocCompress(input.data(), input.size(), output.data());
-            const Bytes expected = testing::referencePalmDocCompress(input.data(), input.size());
-            ASSERT_EQ(Bytes(output.begin(), output.begin() + size), expected)
-                << kind.name << " record " << r << " of " << input.size() << " bytes";
-            ASSERT_EQ(palmdocDecompress(output.data(), size, restored.data(), 4096),
-                      static_cast<std::ptrdiff_t>(input.size()))
-                << kind.name << " record " << r;
-            ASSERT_TRUE(std::equal(input.begin(), input.end(), restored.begin())) << kind.name << " record " << r;
-            ++compared;
-        }
-        EXPECT_EQ(compared, kRecordsPerKind) << kind.name;
+// Compresses input placed against a guard page (so that a read past its end
+// crashes) and checks the bytes against the forward scan and the round trip.
+void expectCompressedLikeTheForwardScan(testing::GuardedBuffer& guarded, const Bytes& input, const char* kind,
+                                        std::size_t record) {
+    const std::uint8_t* placed = guarded.place(input.data(), input.size());
+    Bytes output(palmdocCompressBound(input.size()));
+    const std::size_t size = palmdocCompress(placed, input.size(), output.data());
+    output.resize(size);
+    ASSERT_EQ(output, testing::referencePalmDocCompress(input.data(), input.size()))
+        << kind << " record " << record << " of " << input.size() << " bytes";
+    Bytes restored(input.size());
+    ASSERT_EQ(palmdocDecompress(output.data(), size, restored.data(), restored.size()),
+              static_cast<std::ptrdiff_t>(input.size()))
+        << kind << " record " << record;
+    ASSERT_EQ(restored, input) << kind << " record " << record;
+}
+
+class PalmDocCompressOracle : public ::testing::TestWithParam<Kind> {};
+
+// Tens of thousands of records in all, split by kind so that they run in
+// parallel.
+TEST_P(PalmDocCompressOracle, MatchesTheForwardScanByteForByteAndRoundTrips) {
+    const Kind& kind = GetParam();
+    Random random(std::hash<std::string>{}(kind.name));
+    testing::GuardedBuffer guarded(4096);
+    ASSERT_TRUE(guarded.valid());
+    for (std::size_t r = 0; r < kind.records; ++r) {
+        const std::size_t length = kind.generate == windowEdge ? 2048 + random.below(2049) : recordLength(random);
+        ASSERT_NO_FATAL_FAILURE(expectCompressedLikeTheForwardScan(guarded, kind.generate(random, length), kind.name, r));
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, PalmDocCompressOracle, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name;
+                         });
+
+// The index is rebuilt every 4096 positions of a longer input; matches still
+// reach back across the seam.
+TEST(PalmDocCompressOracle, InputsLongerThanARecordMatchTheForwardScanToo) {
+    Random random(42);
+    testing::GuardedBuffer guarded(20000);
+    ASSERT_TRUE(guarded.valid());
+    for (std::size_t r = 0; r < 8; ++r) {
+        const Kind& kind = kKinds[r % kKinds.size()];
+        ASSERT_NO_FATAL_FAILURE(
+            expectCompressedLikeTheForwardScan(guarded, kind.generate(random, 8193 + random.below(9000)), kind.name, r));
+    }
+}
+
+// Token streams mostly well formed, with back-references now and then
+// reaching before the start or at distance 0, cut anywhere, or decoded
+// with too small a limit.
+Bytes tokenStream(Random& random) {
+    Bytes tokens;
+    std::size_t produced = 0;
+    const std::size_t count = 1 + random.below(random.chance(20) ? 2000 : 60);
+    for (std::size_t t = 0; t < count; ++t) {
+        const std::size_t roll = random.below(100);
+        if (roll < 30) {
+            const std::uint8_t b = random.chance(50) ? byteOfClass(random, 5) : byteOfClass(random, 2);
+            tokens.push_back(b);
+            ++produced;
+        } else if (roll < 40) {
+            tokens.push_back(static_cast<std::uint8_t>(0xC0 + random.below(64)));
+            produced += 2;
+        } else if (roll < 50) {
+            const auto run = static_cast<std::uint8_t>(1 + random.below(8));
+            tokens.push_back(run);
+            for (unsigned k = 0; k < run; ++k) tokens.push_back(random.byte());
+            produced += run;
+        } else {
+            std::size_t distance = 1 + random.below(std::min<std::size_t>(produced ? produced : 1, 2047));
+            if (random.chance(2)) distance = random.chance(50) ? 0 : std::min<std::size_t>(produced + 1, 2047);
+            const std::size_t length = 3 + random.below(8);
+            const unsigned value = 0x8000u + 8u * static_cast<unsigned>(distance) + static_cast<unsigned>(length - 3);
+            tokens.push_back(static_cast<std::uint8_t>(value >> 8));
+            tokens.push_back(static_cast<std::uint8_t>(value));
+            produced += length;
+        }
+    }
+    if (random.chance(5)) tokens.resize(random.below(tokens.size() + 1));
+    return tokens;
+}
+
+TEST(PalmDocDecompressOracle, AgreesWithTokenByTokenDecodingOnWellFormedAndMalformedData) {
+    constexpr std::size_t kStreams = 20000;
+    Random random(7);
+    testing::GuardedBuffer guardedInput(1 << 15);
+    testing::GuardedBuffer guardedOutput(1 << 15);
+    ASSERT_TRUE(guardedInput.valid() && guardedOutput.valid());
+    std::size_t failures = 0;
+    for (std::size_t s = 0; s < kStreams; ++s) {
+        const Bytes tokens = s % 10 == 0 ? randomBytes(random, random.below(3000)) : tokenStream(random);
+        const auto expectedFull = testing::referencePalmDocDecompress(tokens.data(), tokens.size(), 1 << 15);
+        std::size_t limit = expectedFull ? expectedFull->size() : 4096;
+        if (random.chance(30) && limit > 0) limit -= 1 + random.below(std::min<std::size_t>(limit, 20));
+        const auto expected = testing::referencePalmDocDecompress(tokens.data(), tokens.size(), limit);
+
+        const std::uint8_t* input = guardedInput.place(tokens.data(), tokens.size());
+        std::uint8_t* output = guardedOutput.tail(limit);
+        const std::ptrdiff_t size = palmdocDecompress(input, tokens.size(), output, limit);
+        if (!expected) {
+            ASSERT_EQ(size, -1) << "stream " << s;
+            ++failures;
+        } else {
+            ASSERT_EQ(size, static_cast<std::ptrdiff_t>(expected->size())) << "stream " << s;
+            ASSERT_TRUE(std::equal(expected->begin(), expected->end(), output)) << "stream " << s;
+        }
+    }
+    // Both outcomes are exercised in earnest.
+    EXPECT_GT(failures, kStreams / 10);
+    EXPECT_LT(failures, kStreams * 9 / 10);
 }
 
 }  // namespace
