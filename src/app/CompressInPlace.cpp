@@ -1,12 +1,55 @@
+#include <cstdio>
+
 #include "app/Drivers.h"
 #include "app/ErrorCode.h"
+#include "app/FileDates.h"
+#include "io/FileInputStream.h"
+#include "io/ReplacingFile.h"
+#include "pdb/DocDatabase.h"
 
 namespace rtfqdoc {
 
-// Not built yet: fails rather than pretending to work.
-bool compressInPlace(const char*) {
-    errorCode = kWriteFailed;
-    return false;
+bool compressInPlace(const char* path) {
+    FileInputStream input;
+    if (!input.open(path)) {
+        errorCode = kCannotOpen;
+        return false;
+    }
+    DocDatabase database("", 4096);
+    // Records behind the text that are not bookmarks (pictures of some
+    // readers' formats) would be left out of the rewritten file: refuse
+    // rather than delete them.
+    if (!database.read(input) || database.droppedRecords() != 0) {
+        errorCode = kBadDatabase;
+        return false;
+    }
+    input.close();
+
+    if (database.header()->compressed()) return true;
+    if (!database.decompressText() || !database.compressText()) {
+        errorCode = kCompressFailed;
+        return false;
+    }
+
+    // The new database goes to a temporary file beside the original and
+    // replaces it only once written whole, so a failed write cannot destroy
+    // the only copy. Its dates are therefore those of the new file.
+    ReplacingFile output;
+    if (!output.open(path)) {
+        errorCode = kCannotOpen;
+        return false;
+    }
+    FileDates dates;
+    if (readFileDates(fileno(output.stream().file()), dates)) {
+        database.creationDate = dates.created;
+        database.modificationDate = dates.modified;
+    }
+    if (!database.write(output.stream()) || !output.commit()) {
+        errorCode = kWriteFailed;
+        return false;
+    }
+    errorCode = kSuccess;
+    return true;
 }
 
 }  // namespace rtfqdoc

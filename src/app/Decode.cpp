@@ -1,12 +1,46 @@
+#include <cstdio>
+
 #include "app/Drivers.h"
 #include "app/ErrorCode.h"
+#include "io/FileInputStream.h"
+#include "io/ReplacingFile.h"
+#include "pdb/DocDatabase.h"
+#include "richdoc/RichDocExport.h"
 
 namespace rtfqdoc {
 
-// Not built yet: fails rather than pretending to work.
-bool decode(const char*, const char*) {
-    errorCode = kWriteFailed;
-    return false;
+bool decode(const char* inputPath, const char* outputPath) {
+    FileInputStream input;
+    if (!input.open(inputPath)) {
+        errorCode = kCannotOpen;
+        return false;
+    }
+    DocDatabase database("", 4096);
+    if (!database.read(input)) {
+        errorCode = kBadDatabase;
+        return false;
+    }
+    ReplacingFile output;
+    if (!output.open(outputPath)) {
+        errorCode = kCannotOpen;
+        return false;
+    }
+    if (!exportRtf(database, output.stream())) {
+        errorCode = kWriteFailed;
+        // A failed decode still closes its RTF, so what was written is kept
+        // for the reader to salvage. An export that wrote nothing (the text
+        // did not decompress) leaves any existing file alone instead of
+        // emptying it.
+        std::FILE* file = output.stream().file();
+        if (file && std::ftell(file) > 0) output.commit();
+        return false;
+    }
+    if (!output.commit()) {
+        errorCode = kWriteFailed;
+        return false;
+    }
+    errorCode = kSuccess;
+    return true;
 }
 
 }  // namespace rtfqdoc

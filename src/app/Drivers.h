@@ -3,7 +3,8 @@
 // One driver runs per process. Each returns true on success or when there was
 // nothing to do, and otherwise sets errorCode and returns false. No driver
 // leaves a partial file behind: output goes to a temporary file that replaces
-// the target only when the whole write succeeded.
+// the target only when the whole write succeeded. The one exception is a
+// decode that fails inside the document (see decode).
 namespace rtfqdoc {
 
 // -c: compresses the text records of a PalmDOC database in place.
@@ -17,7 +18,11 @@ bool convert(const char* inputPath, const char* outputPath, const char* title, b
 // True when the file opens for reading and its first nine bytes hold "\rtf".
 bool isRtfFile(const char* path);
 
-// -d: a Palm text database becomes RTF.
+// -d: a Palm text database becomes RTF. An unopenable input or output gives
+// code 2, an unreadable database code 3, both with no output file. A failed
+// export gives code 4; when it had written RTF (an invalid rich document is
+// still closed) that RTF replaces the output file, otherwise the output is
+// left untouched.
 bool decode(const char* inputPath, const char* outputPath);
 
 }  // namespace rtfqdoc

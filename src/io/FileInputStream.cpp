@@ -1,5 +1,7 @@
 #include "io/FileInputStream.h"
 
+#include <sys/stat.h>
+
 namespace rtfqdoc {
 
 FileInputStream::FileInputStream() : chunk_(new std::uint8_t[kChunkSize]) {}
@@ -9,7 +11,13 @@ FileInputStream::~FileInputStream() { close(); }
 bool FileInputStream::open(const char* path) {
     close();
     file_ = std::fopen(path, "rb");
-    return file_ != nullptr;
+    if (!file_) return false;
+    struct stat info {};
+    if (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode)) {
+        close();
+        return false;
+    }
+    return true;
 }
 
 void FileInputStream::close() {
@@ -36,6 +44,11 @@ unsigned FileInputStream::readChunk(const std::uint8_t*& data, unsigned& length)
 
 void FileInputStream::rewind() {
     if (file_) std::rewind(file_);
+}
+
+unsigned FileInputStream::readBytes(std::uint8_t* out, unsigned count) {
+    if (!file_ || count == 0) return 0;
+    return static_cast<unsigned>(std::fread(out, 1, count, file_));
 }
 
 bool FileInputStream::atEnd() { return !file_ || std::feof(file_) != 0; }

@@ -19,7 +19,8 @@ public:
     FileInputStream(const FileInputStream&) = delete;
     FileInputStream& operator=(const FileInputStream&) = delete;
 
-    // Opens path for binary reading ("rb"); false when it cannot be opened.
+    // Opens path for binary reading ("rb"); false when it cannot be opened or
+    // names a folder (which stdio would open on Linux, only to fail later).
     bool open(const char* path);
     void close();
 
@@ -29,6 +30,8 @@ public:
     void rewind() override;
     // The stdio end-of-file indicator: true only after a read ran into the end.
     bool atEnd() override;
+    // One block read through the stdio buffer.
+    unsigned readBytes(std::uint8_t* out, unsigned count) override;
 
 private:
     std::FILE* file_ = nullptr;

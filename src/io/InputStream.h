@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace rtfqdoc {
 
@@ -24,10 +25,21 @@ public:
     virtual void rewind() = 0;
     // True once the end has been reached.
     virtual bool atEnd() = 0;
+    // Reads up to count bytes into out and returns how many were read; fewer
+    // than count only at the end of input. Same bytes and end state as count
+    // calls of getByte, which is what the base does.
+    virtual unsigned readBytes(std::uint8_t* out, unsigned count);
 };
 
 // Big-endian numbers read with getByte; false when a byte is missing.
 bool readWord(InputStream& stream, std::uint16_t& value);
 bool readLong(InputStream& stream, std::uint32_t& value);
+
+// Appends up to count bytes from the stream to out in blocks; true when all
+// count were there. Memory grows with the bytes actually read, so a count
+// taken from a damaged file cannot size an allocation by itself.
+bool appendBytes(InputStream& stream, std::vector<std::uint8_t>& out, std::uint64_t count);
+// Reads and drops up to count bytes; true when all count were there.
+bool skipBytes(InputStream& stream, std::uint64_t count);
 
 }  // namespace rtfqdoc

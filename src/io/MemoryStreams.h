@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,14 @@ public:
         return length;
     }
     void rewind() override { position_ = 0; ended_ = false; }
+    unsigned readBytes(std::uint8_t* out, unsigned count) override {
+        std::size_t left = size_ - position_;
+        std::size_t n = count < left ? count : left;
+        if (n) std::memcpy(out, data_ + position_, n);
+        position_ += n;
+        if (n < count) ended_ = true;
+        return static_cast<unsigned>(n);
+    }
     bool atEnd() override { return ended_; }
 
 private:

@@ -24,7 +24,7 @@ public:
     // Flushes, syncs and closes the temporary file, gives it the permission
     // bits of the file it replaces (or those a new file would get), and
     // renames it over the path. False, removing the temporary file, on any
-    // failure.
+    // failure, a write that failed before the commit included.
     bool commit();
     // Removes the temporary file now.
     void discard();

@@ -32,6 +32,8 @@ enum AttachmentKind : std::uint8_t { StyleSheetAttachment = 0, InfoAttachment = 
 
 inline constexpr int kRunFormatSize = 4;
 inline constexpr int kParagraphFormatSize = 12;
+inline constexpr int kShortParagraphFormatSize = 6;
+inline constexpr int kHeaderTotalsSize = 16;
 inline constexpr int kColorTableSize = 128;
 
 // Run format: byte 0 font (picture number low byte in a picture marker),

@@ -1,16 +1,12 @@
 #include "rtf/RtfControlWord.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
 namespace rtfqdoc {
 
 namespace {
-// Backslash, 29 name characters, 19 parameter characters, space, zero: 51
-// bytes fit in 52.
-char textForm[52];
-
 void copyCut(char* to, const char* from, std::size_t size) {
     std::size_t n = std::strlen(from);
     if (n > size - 1) n = size - 1;
@@ -19,11 +15,12 @@ void copyCut(char* to, const char* from, std::size_t size) {
 }
 }  // namespace
 
-RtfControlWord::RtfControlWord() { textForm[0] = '\\'; }
+RtfControlWord::RtfControlWord() { textForm_[0] = '\\'; }
 
 const char* RtfControlWord::Text() {
-    char* out = textForm;
-    if (name[0] != '\\') *out++ = '\\';
+    // Byte 0 already holds the backslash; a name that brings its own
+    // backslash is composed over it.
+    char* out = name[0] == '\\' ? textForm_ : textForm_ + 1;
     std::size_t n = std::strlen(name);
     std::memcpy(out, name, n);
     out += n;
@@ -34,7 +31,7 @@ const char* RtfControlWord::Text() {
     }
     *out++ = ' ';
     *out = '\0';
-    return textForm;
+    return textForm_;
 }
 
 void RtfControlWord::set(const char* newName, const char* newParameterText) {
@@ -51,7 +48,10 @@ void RtfControlWord::set(const char* newName, const char* newParameterText) {
 
 void RtfControlWord::setNumber(const char* newName, std::int32_t n) {
     copyCut(name, newName, sizeof name);
-    std::snprintf(parameterText, sizeof parameterText, "%d", static_cast<int>(n));
+    // Runs repeat their format words for every run of a document: to_chars
+    // keeps this off the printf machinery. An int32 needs at most 11 bytes.
+    char* end = std::to_chars(parameterText, parameterText + sizeof parameterText - 1, n).ptr;
+    *end = '\0';
     parameter = n;
     hasParameter = true;
 }

@@ -8,7 +8,7 @@ class RtfFragment {
 public:
     virtual ~RtfFragment() = default;
     // A zero-terminated text, valid until the next Text() of any fragment of
-    // the same kind.
+    // the same kind; callers write it out (or copy it) at once.
     virtual const char* Text() = 0;
 };
 
@@ -20,12 +20,12 @@ public:
     static constexpr int kNameSize = 30;
     static constexpr int kParameterTextSize = 20;
 
-    // Puts a backslash at the start of the shared text-form buffer.
+    // Puts a backslash at the start of the text-form buffer.
     RtfControlWord();
 
     // Backslash (unless the name starts with one), name, parameter text when
-    // there is a parameter, and one space. The text lives in one buffer
-    // shared by every control word and is overwritten by the next Text().
+    // there is a parameter, and one space: \b0 and a space, \fi-360 and a
+    // space. Overwritten by the next Text().
     const char* Text() override;
 
     // Copies name (cut to 29 characters) and, when given, the parameter text
@@ -38,6 +38,14 @@ public:
     bool hasParameter = false;
     char parameterText[kParameterTextSize] = {};
     std::int32_t parameter = 0;
+
+private:
+    // Each word composes its text form in a buffer of its own rather than
+    // one shared by all words: a reader's word and a writer's word then
+    // never overwrite each other's text, and "valid until the next Text()"
+    // still holds. Backslash, 29 name characters, 19 parameter characters,
+    // space, zero: 51 bytes.
+    char textForm_[52];
 };
 
 }  // namespace rtfqdoc

@@ -27,8 +27,10 @@ const char* SpecialCharKeyword(int code, const SpecialChar* table) {
 }
 
 int SpecialCharCode(const char* keyword, const SpecialChar* table) {
+    // Asked for every control word of the input, nearly all of which differ
+    // from every row in their first byte.
     for (const SpecialChar* row = table; row->keyword; ++row)
-        if (std::strcmp(row->keyword, keyword) == 0) return row->code;
+        if (row->keyword[0] == keyword[0] && std::strcmp(row->keyword, keyword) == 0) return row->code;
     return -1;
 }
 

@@ -1,0 +1,66 @@
+#include "doc/ParagraphList.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rtfqdoc {
+
+ParagraphList::ParagraphList() {
+    paragraphs_.push_back(Paragraph{richdoc::ParagraphFormat{}, 0});
+    appendRun(richdoc::kDefaultRunFormat);
+}
+
+richdoc::RunFormat& ParagraphList::startRun() {
+    Run& last = runs_.back();
+    richdoc::RunFormat candidate = last.format;
+    if (isMarker(last.format)) {
+        candidate = carryOver_;
+    } else {
+        carryOver_ = last.format;
+        if (last.length == 0) return last.format;
+    }
+    appendRun(candidate);
+    return runs_.back().format;
+}
+
+void ParagraphList::append(const char* data, std::size_t length) {
+    const char* end = data + length;
+    while (data < end) {
+        const char* tab = static_cast<const char*>(std::memchr(data, '\t', end - data));
+        if (tab == data) {
+            startRun();
+            appendToLastRun(data, 1);
+            ++data;
+            continue;
+        }
+        const char* stop = tab ? tab : end;
+        appendToLastRun(data, stop - data);
+        data = stop;
+    }
+}
+
+void ParagraphList::appendToLastRun(const char* data, std::size_t length) {
+    text_.append(data, length);
+    while (length > 0) {
+        if (runs_.back().length == kMaxRunLength) appendRun(runs_.back().format);
+        std::size_t room = kMaxRunLength - runs_.back().length;
+        std::size_t taken = std::min(room, length);
+        runs_.back().length = static_cast<std::uint16_t>(runs_.back().length + taken);
+        length -= taken;
+    }
+}
+
+void ParagraphList::endParagraph(bool pageBreakBefore) {
+    richdoc::ParagraphFormat format = paragraphs_.back().format;
+    richdoc::RunFormat runFormat = runs_.back().format;
+    if (isMarker(runFormat)) runFormat = richdoc::kDefaultRunFormat;
+    if (pageBreakBefore)
+        format[5] |= richdoc::kPageBreakBeforeBit;
+    else
+        format[5] &= static_cast<std::uint8_t>(~richdoc::kPageBreakBeforeBit);
+    paragraphs_.push_back(Paragraph{format, static_cast<std::uint32_t>(runs_.size())});
+    appendRun(runFormat);
+    carryOver_ = richdoc::kDefaultRunFormat;
+}
+
+}  // namespace rtfqdoc

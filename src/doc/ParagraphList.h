@@ -1,0 +1,81 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "richdoc/RichDocFormat.h"
+
+namespace rtfqdoc {
+
+// The collected body of a rich document: paragraphs, each a sequence of runs
+// of text with one packed run format each. Text only ever grows at the end of
+// the last run, so all run texts live one after another in a single arena and
+// a run stores only its format and length; a paragraph stores its format and
+// the index of its first run.
+//
+// Invariants: there is always at least one paragraph, every paragraph holds
+// at least one run, and the current paragraph and run are the last ones. No
+// run text is longer than kMaxRunLength: text that would overflow a run
+// continues in a further run with the same format, so that every run fits
+// the 16-bit length of a RunItem.
+class ParagraphList {
+public:
+    static constexpr std::size_t kMaxRunLength = 0xFFFF;
+
+    struct Run {
+        richdoc::RunFormat format;
+        std::uint16_t length;
+    };
+    struct Paragraph {
+        richdoc::ParagraphFormat format;
+        std::uint32_t firstRun;
+    };
+
+    // One paragraph with an all-zero format and one empty run with the
+    // default run format.
+    ParagraphList();
+
+    // The run a property change or a marker applies to: the last run when it
+    // is empty and ordinary, else a new empty run that copies the last
+    // ordinary format (a marker's successor resumes the carry-over format).
+    richdoc::RunFormat& startRun();
+
+    // Appends text to the last run. Every tab byte starts a run first, so a
+    // tab always opens a run; no byte is converted.
+    void append(const char* data, std::size_t length);
+
+    // Starts a paragraph with the current paragraph's format (its page break
+    // bit set to pageBreakBefore) and one empty run with the last run's
+    // format, or the default format when that run is a marker.
+    void endParagraph(bool pageBreakBefore);
+
+    richdoc::ParagraphFormat& currentFormat() { return paragraphs_.back().format; }
+    richdoc::RunFormat& currentRunFormat() { return runs_.back().format; }
+
+    const std::vector<Paragraph>& paragraphs() const { return paragraphs_; }
+    const std::vector<Run>& runs() const { return runs_; }
+    // Every run text in run order.
+    const std::string& text() const { return text_; }
+    // The index one past the last run of paragraph i.
+    std::size_t runsEnd(std::size_t i) const {
+        return i + 1 < paragraphs_.size() ? paragraphs_[i + 1].firstRun : runs_.size();
+    }
+
+    static bool isMarker(const richdoc::RunFormat& format) {
+        return (format[3] & richdoc::MarkerFlag) != 0;
+    }
+
+private:
+    void appendRun(const richdoc::RunFormat& format) { runs_.push_back(Run{format, 0}); }
+    void appendToLastRun(const char* data, std::size_t length);
+
+    std::vector<Paragraph> paragraphs_;
+    std::vector<Run> runs_;
+    std::string text_;
+    // The format of the current paragraph's last ordinary run, resumed after
+    // a marker run. Earlier paragraphs never need theirs again.
+    richdoc::RunFormat carryOver_ = richdoc::kDefaultRunFormat;
+};
+
+}  // namespace rtfqdoc

@@ -1,0 +1,385 @@
+#include "doc/RichDocBuilder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rtfqdoc {
+
+namespace {
+
+// Twips divided with truncation toward zero, limited to the byte's range.
+std::uint8_t scaled(std::int16_t twips, int divisor, int low, int high) {
+    return static_cast<std::uint8_t>(std::clamp(twips / divisor, low, high));
+}
+
+constexpr int kMaxColorNumber = 15;
+// Line spacing values have six bits.
+constexpr int kMaxLineSpacing = richdoc::kLineSpacingValueMask;
+
+}  // namespace
+
+bool RichDocBuilder::PutChar(int c) {
+    const char byte = static_cast<char>(c & 0xFF);
+    body_.append(&byte, 1);
+    return true;
+}
+
+bool RichDocBuilder::Write(const char* data, std::uint32_t length) {
+    body_.append(data, length);
+    return true;
+}
+
+bool RichDocBuilder::WriteString(const char* text) {
+    body_.append(text, std::strlen(text));
+    return true;
+}
+
+bool RichDocBuilder::BeginFontTable() {
+    fonts_.clear();
+    return true;
+}
+
+bool RichDocBuilder::AddFont(const char* name) {
+    fonts_.push_back(FontEntry{name, false, -1});
+    return true;
+}
+
+bool RichDocBuilder::SetStyleSheet(const char* rtfText) {
+    styleSheet_ = rtfText;
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        fonts_[i].used = true;
+        fonts_[i].number = static_cast<int>(i);
+    }
+    nextFontNumber_ = static_cast<int>(fonts_.size());
+    return true;
+}
+
+bool RichDocBuilder::SetDocumentInfo(const char* rtfText) {
+    documentInfo_ = rtfText;
+    return true;
+}
+
+bool RichDocBuilder::AddColor(int red, int green, int blue) {
+    incomingColors_.push_back(ColorEntry{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                                         static_cast<std::uint8_t>(blue), false, 0});
+    return true;
+}
+
+bool RichDocBuilder::EndColorTable() {
+    textColors_.assign(1, ColorEntry{});
+    textColors_.insert(textColors_.end(), incomingColors_.begin(), incomingColors_.end());
+    return true;
+}
+
+bool RichDocBuilder::setFlag(std::uint8_t flag, bool on) {
+    richdoc::RunFormat& format = body_.startRun();
+    if (on)
+        format[3] |= flag;
+    else
+        format[3] &= static_cast<std::uint8_t>(~flag);
+    return true;
+}
+
+bool RichDocBuilder::SetBold(bool on) { return setFlag(richdoc::BoldFlag, on); }
+bool RichDocBuilder::SetItalic(bool on) { return setFlag(richdoc::ItalicFlag, on); }
+bool RichDocBuilder::SetUnderline(bool on) { return setFlag(richdoc::UnderlineFlag, on); }
+bool RichDocBuilder::SetStrikeout(bool on) { return setFlag(richdoc::StrikeFlag, on); }
+bool RichDocBuilder::SetSuperscript(bool on) { return setFlag(richdoc::SuperscriptFlag, on); }
+bool RichDocBuilder::SetSubscript(bool on) { return setFlag(richdoc::SubscriptFlag, on); }
+
+bool RichDocBuilder::SetColor(int index) {
+    // An index the colour table does not have (also any before the table has
+    // ended) names no colour at all, so the run keeps the colour it has.
+    if (index != 0 && (index < 0 || static_cast<std::size_t>(index) >= textColors_.size())) return true;
+    int number = 0;
+    if (index != 0) {
+        ColorEntry& entry = textColors_[index];
+        // A colour keeps the number it already has even once all fifteen are
+        // handed out; only a colour new after that falls back to the default
+        // colour, since the table has no entry left for it.
+        if (!entry.used && nextColorNumber_ <= kMaxColorNumber) {
+            entry.used = true;
+            entry.number = static_cast<std::uint16_t>(nextColorNumber_++);
+        }
+        number = entry.used ? entry.number : 0;
+    }
+    richdoc::RunFormat& format = body_.startRun();
+    format[2] = static_cast<std::uint8_t>((format[2] & 0xF0) | (number & 0x0F));
+    return true;
+}
+
+bool RichDocBuilder::SetHighlight(int number) {
+    highlightCount_ = 2;
+    // The table holds white at entry 16 for RTF highlight 8 and its fixed
+    // colours from 17 on; RTF numbers 9..16 land one entry lower.
+    int shifted = number > 8 ? number - 1 : number;
+    richdoc::RunFormat& format = body_.startRun();
+    format[2] = static_cast<std::uint8_t>((format[2] & 0x0F) | ((shifted & 0x0F) << 4));
+    return true;
+}
+
+bool RichDocBuilder::SetFontSize(int halfPoints) {
+    // Clamped rather than cut to the low byte: 256 half-points would
+    // otherwise become size 0.
+    body_.startRun()[1] = static_cast<std::uint8_t>(std::clamp(halfPoints, 0, 255));
+    return true;
+}
+
+bool RichDocBuilder::SetFont(int position) {
+    // A position beyond the font list names no font; the run keeps its own.
+    if (position < 0 || static_cast<std::size_t>(position) >= fonts_.size()) return true;
+    FontEntry& entry = fonts_[position];
+    if (!entry.used) {
+        entry.used = true;
+        entry.number = nextFontNumber_++;
+    }
+    body_.startRun()[0] = static_cast<std::uint8_t>(entry.number & 0xFF);
+    return true;
+}
+
+bool RichDocBuilder::EndParagraph() {
+    body_.endParagraph(pageBreakState_);
+    return true;
+}
+
+bool RichDocBuilder::PageBreak() {
+    bool result = EndParagraph();
+    body_.currentFormat()[5] |= richdoc::kPageBreakBeforeBit;
+    return result;
+}
+
+bool RichDocBuilder::SetStyle(int styleNumber) {
+    body_.currentFormat()[6] =
+        !styleSheet_.empty() && styleNumber <= 255 ? static_cast<std::uint8_t>(styleNumber & 0xFF) : 0;
+    return true;
+}
+
+bool RichDocBuilder::SetAlignment(int alignment) {
+    std::uint8_t& byte = body_.currentFormat()[5];
+    byte = static_cast<std::uint8_t>((byte & ~richdoc::kAlignmentMask) | (alignment & richdoc::kAlignmentMask));
+    return true;
+}
+
+bool RichDocBuilder::SetSpaceBefore(std::int16_t twips) {
+    body_.currentFormat()[0] = scaled(twips, 20, 0, 255);
+    return true;
+}
+
+bool RichDocBuilder::SetSpaceAfter(std::int16_t twips) {
+    body_.currentFormat()[1] = scaled(twips, 20, 0, 255);
+    return true;
+}
+
+bool RichDocBuilder::SetLeftIndent(std::int16_t twips) {
+    body_.currentFormat()[2] = scaled(twips, 36, -128, 127);
+    return true;
+}
+
+bool RichDocBuilder::SetFirstLineIndent(std::int16_t twips) {
+    body_.currentFormat()[3] = scaled(twips, 36, -128, 127);
+    return true;
+}
+
+bool RichDocBuilder::SetRightIndent(std::int16_t twips) {
+    body_.currentFormat()[4] = scaled(twips, 36, -128, 127);
+    return true;
+}
+
+bool RichDocBuilder::SetPageBreakBefore(bool on) {
+    pageBreakState_ = on;
+    std::uint8_t& byte = body_.currentFormat()[5];
+    byte = on ? (byte | richdoc::kPageBreakBeforeBit)
+              : static_cast<std::uint8_t>(byte & ~richdoc::kPageBreakBeforeBit);
+    return true;
+}
+
+bool RichDocBuilder::SetKeepTogether(bool on) {
+    std::uint8_t& byte = body_.currentFormat()[5];
+    byte = on ? (byte | richdoc::kKeepTogetherBit) : static_cast<std::uint8_t>(byte & ~richdoc::kKeepTogetherBit);
+    return true;
+}
+
+bool RichDocBuilder::SetKeepWithNext(bool on) {
+    std::uint8_t& byte = body_.currentFormat()[5];
+    byte = on ? (byte | richdoc::kKeepWithNextBit) : static_cast<std::uint8_t>(byte & ~richdoc::kKeepWithNextBit);
+    return true;
+}
+
+bool RichDocBuilder::SetLineSpacing(std::int16_t twips) {
+    // Spacings of 1280 twips and more do not fit the six value bits; the
+    // largest value stands in for them instead of wrapping into the mode.
+    std::uint8_t& byte = body_.currentFormat()[7];
+    if (twips == 0)
+        byte = 0;
+    else if (twips > 0)
+        byte = static_cast<std::uint8_t>(richdoc::kLineSpacingAtLeast | std::min(twips / 20, kMaxLineSpacing));
+    else
+        byte = static_cast<std::uint8_t>(richdoc::kLineSpacingExactly |
+                                         std::min(-static_cast<int>(twips) / 20, kMaxLineSpacing));
+    return true;
+}
+
+bool RichDocBuilder::SetLineSpacingMultiple(bool on) {
+    if (!on) return true;
+    std::uint8_t& byte = body_.currentFormat()[7];
+    int value = byte & richdoc::kLineSpacingValueMask;
+    int twips = 0;
+    switch (byte & richdoc::kLineSpacingModeMask) {
+        case richdoc::kLineSpacingMultiple: twips = value * 120; break;
+        // An exact spacing counts by its magnitude like an at-least one, so
+        // that the multiple never comes out negative.
+        case richdoc::kLineSpacingAtLeast:
+        case richdoc::kLineSpacingExactly: twips = value * 20; break;
+        default: break;
+    }
+    byte = static_cast<std::uint8_t>(richdoc::kLineSpacingMultiple | std::min(twips / 120, kMaxLineSpacing));
+    return true;
+}
+
+bool RichDocBuilder::SetOutlineLevel(int level) {
+    std::uint8_t& byte = body_.currentFormat()[8];
+    byte = static_cast<std::uint8_t>((byte & 0xF0) | (level & 0x0F));
+    return true;
+}
+
+bool RichDocBuilder::AddBookmark(const char* name) {
+    body_.startRun()[3] = richdoc::kBookmarkMarker;
+    WriteString(name);
+    body_.startRun();
+    return true;
+}
+
+std::size_t RichDocBuilder::findPicture(const char* uniqueId, const char* data, std::uint32_t length) const {
+    for (std::size_t i = 0; i < pictures_.size(); ++i) {
+        const PictureEntry& entry = pictures_[i];
+        if (entry.data.size() != length || entry.uniqueId != uniqueId) continue;
+        if (*uniqueId != '\0' || std::memcmp(entry.data.data(), data, length) == 0) return i;
+    }
+    return pictures_.size();
+}
+
+bool RichDocBuilder::AddPicture(const char* uniqueId, const char* data, std::uint32_t length) {
+    if (!uniqueId) uniqueId = "";
+    std::size_t number = findPicture(uniqueId, data, length);
+    if (number == pictures_.size()) pictures_.push_back(PictureEntry{uniqueId, std::string(data, length)});
+    richdoc::RunFormat& format = body_.startRun();
+    format[3] = richdoc::kPictureMarker;
+    // Numbers above 255 keep their high byte in byte 1, which readers take
+    // as the high half of a 16-bit picture number. Beyond 65535 pictures the
+    // attachments alone would exceed the records a database can count.
+    format[0] = static_cast<std::uint8_t>(number & 0xFF);
+    format[1] = static_cast<std::uint8_t>((number >> 8) & 0xFF);
+    body_.startRun();
+    return true;
+}
+
+// --- Output -------------------------------------------------------------
+
+bool RichDocBuilder::WriteAttachment(int category, int kind, const char* data, std::uint32_t length) {
+    if (length == 0) return true;
+    std::uint8_t previous = stream_->category();
+    const std::uint8_t head[2] = {richdoc::AttachmentItem, static_cast<std::uint8_t>(kind)};
+    bool written = stream_->setCategory(static_cast<std::uint8_t>(category)) &&
+                   stream_->writeBytes(head, 2) == 2 && stream_->writeLong(length) &&
+                   stream_->writeBytes(data, length) == static_cast<int>(length);
+    return written && stream_->setCategory(previous);
+}
+
+bool RichDocBuilder::WriteColorTable(const std::uint8_t* table, std::uint16_t length) {
+    const std::uint8_t head[2] = {richdoc::ColorTableItem, static_cast<std::uint8_t>(length & 0xFF)};
+    return stream_->writeBytes(head, 2) == 2 && (length == 0 || stream_->writeBytes(table, length) == length);
+}
+
+bool RichDocBuilder::BeginRun(const std::uint8_t* format, std::uint16_t textLength) {
+    const std::uint8_t item[7] = {richdoc::RunItem, static_cast<std::uint8_t>(textLength >> 8),
+                                  static_cast<std::uint8_t>(textLength & 0xFF), format[0], format[1],
+                                  format[2], format[3]};
+    return stream_->writeBytes(item, sizeof item) == sizeof item;
+}
+
+bool RichDocBuilder::SetParagraphFormat(const std::uint8_t* format) {
+    std::uint8_t item[1 + richdoc::kParagraphFormatSize] = {richdoc::ParagraphItem};
+    std::memcpy(item + 1, format, richdoc::kParagraphFormatSize);
+    return stream_->writeBytes(item, sizeof item) == sizeof item;
+}
+
+std::uint32_t RichDocBuilder::fontNamesSize() const {
+    std::uint32_t size = 0;
+    for (const FontEntry& font : fonts_)
+        if (font.used) size += static_cast<std::uint32_t>(font.name.size()) + 1;
+    return size;
+}
+
+bool RichDocBuilder::writeHeader(std::uint32_t tableLength) {
+    const std::uint8_t mark[2] = {richdoc::MarkItem, richdoc::HeaderItem};
+    return stream_->writeBytes(mark, 2) == 2 && stream_->writeLong(static_cast<std::uint32_t>(body_.paragraphs().size())) &&
+           stream_->writeLong(static_cast<std::uint32_t>(body_.runs().size())) &&
+           stream_->writeLong(static_cast<std::uint32_t>(body_.text().size())) && stream_->writeLong(tableLength);
+}
+
+bool RichDocBuilder::writeFontNames(std::uint32_t size) {
+    if (stream_->putByte(richdoc::FontNamesItem) == -1 || size > 0xFFFF) return false;
+    if (!stream_->writeWord(static_cast<std::uint16_t>(size))) return false;
+    // Names go out by font number; after a font table was replaced, several
+    // entries may share a number and all of them are listed under it.
+    std::vector<const FontEntry*> used;
+    for (const FontEntry& font : fonts_)
+        if (font.used) used.push_back(&font);
+    std::stable_sort(used.begin(), used.end(),
+                     [](const FontEntry* a, const FontEntry* b) { return a->number < b->number; });
+    for (const FontEntry* font : used)
+        if (stream_->writeBytes(font->name.c_str(), static_cast<unsigned>(font->name.size() + 1)) == -1)
+            return false;
+    return true;
+}
+
+void RichDocBuilder::writeColorTable() {
+    std::array<std::uint8_t, richdoc::kColorTableSize> table = richdoc::kDefaultColorTable;
+    for (std::size_t i = 1; i < textColors_.size(); ++i) {
+        const ColorEntry& color = textColors_[i];
+        if (!color.used || color.number < 1 || color.number >= nextColorNumber_) continue;
+        std::uint8_t* entry = table.data() + 4 * color.number;
+        entry[1] = color.red;
+        entry[2] = color.green;
+        entry[3] = color.blue;
+    }
+    WriteColorTable(table.data(), richdoc::kColorTableSize);
+}
+
+bool RichDocBuilder::writeParagraphs() {
+    const auto& paragraphs = body_.paragraphs();
+    const auto& runs = body_.runs();
+    const char* text = body_.text().data();
+    for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+        if (!SetParagraphFormat(paragraphs[p].format.data())) return false;
+        for (std::size_t r = paragraphs[p].firstRun, end = body_.runsEnd(p); r < end; ++r) {
+            const ParagraphList::Run& run = runs[r];
+            if (run.length == 0 && !ParagraphList::isMarker(run.format)) continue;
+            if (!BeginRun(run.format.data(), run.length)) return false;
+            if (run.length > 0 && stream_->writeBytes(text, run.length) != run.length) return false;
+            text += run.length;
+        }
+    }
+    return true;
+}
+
+bool RichDocBuilder::EndDocument() {
+    // Attachment failures do not stop the document: its body is still whole.
+    WriteAttachment(richdoc::kAttachmentCategory, richdoc::StyleSheetAttachment, styleSheet_.data(),
+                    static_cast<std::uint32_t>(styleSheet_.size()));
+    WriteAttachment(richdoc::kAttachmentCategory, richdoc::InfoAttachment, documentInfo_.data(),
+                    static_cast<std::uint32_t>(documentInfo_.size()));
+    for (const PictureEntry& picture : pictures_)
+        WriteAttachment(richdoc::kAttachmentCategory, richdoc::PictureAttachment, picture.data.data(),
+                        static_cast<std::uint32_t>(picture.data.size()));
+    stream_->setCategory(richdoc::kBodyCategory);
+
+    std::uint32_t namesSize = fontNamesSize();
+    std::uint32_t tableLength = namesSize + (colorTableUsed() ? richdoc::kColorTableSize : 0);
+    if (!writeHeader(tableLength)) return false;
+    if (namesSize != 0 && !writeFontNames(namesSize)) return false;
+    if (colorTableUsed()) writeColorTable();
+    return writeParagraphs();
+}
+
+}  // namespace rtfqdoc

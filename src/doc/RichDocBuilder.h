@@ -1,0 +1,143 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "doc/ParagraphList.h"
+#include "doc/TextStreamWriter.h"
+
+namespace rtfqdoc {
+
+// The DocumentWriter that turns document events into a Quillon rich
+// document. While events arrive it only collects (paragraphs and runs with
+// packed formats, fonts and colours numbered by first use, pictures, the
+// style sheet and information texts); EndDocument writes every item to the
+// stream, which must understand categories (the database stream starts a
+// record per category switch): attachments in category 1, then the mark,
+// header, font names, colour table, paragraphs and runs in category 0.
+//
+// No event operation fails or writes anything. Arguments out of range are
+// handled as documented on each operation; none is an error. Used for one
+// document only.
+class RichDocBuilder : public TextStreamWriter {
+public:
+    explicit RichDocBuilder(OutputStream* stream) : TextStreamWriter(stream) {}
+
+    // Text goes to the current run; each tab starts a run of its own.
+    bool PutChar(int c) override;
+    bool Write(const char* data, std::uint32_t length) override;
+    bool WriteString(const char* text) override;
+
+    // Writes the whole document; false at the first failure while writing
+    // the header, the font names or a paragraph (also when the used font
+    // names need more than 65535 bytes). Failed attachments or colour table
+    // do not stop it.
+    bool EndDocument() override;
+
+    // Empties the font list; fonts already numbered keep the numbers handed
+    // out, the next new font continues after them.
+    bool BeginFontTable() override;
+    bool AddFont(const char* name) override;
+    // Keeps the text and numbers every font by its table position, so that
+    // the whole table is written, in table order.
+    bool SetStyleSheet(const char* rtfText) override;
+    bool SetDocumentInfo(const char* rtfText) override;
+    // Makes the colours added so far the text colours 1..n.
+    bool EndColorTable() override;
+    bool AddColor(int red, int green, int blue) override;
+
+    bool SetBold(bool on) override;
+    bool SetItalic(bool on) override;
+    bool SetUnderline(bool on) override;
+    bool SetStrikeout(bool on) override;
+    bool SetSuperscript(bool on) override;
+    bool SetSubscript(bool on) override;
+    // Text colours are numbered 1..15 by first use; once fifteen have a
+    // number every request gives the default colour 0. An index outside the
+    // colour table changes nothing.
+    bool SetColor(int index) override;
+    // RTF highlight numbers 9..16 shift down by one onto the table's fixed
+    // highlight entries.
+    bool SetHighlight(int number) override;
+    // Sizes above 255 half-points (and below 0) are clamped into the byte.
+    bool SetFontSize(int halfPoints) override;
+    // A position outside the font list changes nothing.
+    bool SetFont(int position) override;
+    bool EndParagraph() override;
+    // Kept only with a non-empty style sheet text and a number up to 255.
+    bool SetStyle(int styleNumber) override;
+    bool SetAlignment(int alignment) override;
+    // Twips become points (spacing) or 1/40 inch (indents), truncated toward
+    // zero and limited to the byte's range.
+    bool SetSpaceBefore(std::int16_t twips) override;
+    bool SetSpaceAfter(std::int16_t twips) override;
+    bool SetLeftIndent(std::int16_t twips) override;
+    bool SetRightIndent(std::int16_t twips) override;
+    bool SetFirstLineIndent(std::int16_t twips) override;
+    // Stays on for every following paragraph until turned off.
+    bool SetPageBreakBefore(bool on) override;
+    bool SetKeepTogether(bool on) override;
+    bool SetKeepWithNext(bool on) override;
+    // Values of 1280 twips and more are clamped to 63 points.
+    bool SetLineSpacing(std::int16_t twips) override;
+    bool SetLineSpacingMultiple(bool on) override;
+    bool SetOutlineLevel(int level) override;
+    // Ends the paragraph; only the next paragraph starts on a new page.
+    bool PageBreak() override;
+    // A marker run whose text is the name; the text after it resumes the
+    // format in force before it.
+    bool AddBookmark(const char* name) override;
+    // A picture marker run; the data is stored once per distinct picture.
+    bool AddPicture(const char* uniqueId, const char* data, std::uint32_t length) override;
+
+    // Write to the stream directly (not through PutChar and Write, which
+    // collect text). false at the first failed step.
+    bool WriteColorTable(const std::uint8_t* table, std::uint16_t length) override;
+    // Nothing for length 0; else the item in records of the given category,
+    // then back to the previous category.
+    bool WriteAttachment(int category, int kind, const char* data, std::uint32_t length) override;
+    bool BeginRun(const std::uint8_t* format, std::uint16_t textLength) override;
+    bool SetParagraphFormat(const std::uint8_t* format) override;
+
+    // The collected body, for inspection.
+    const ParagraphList& body() const { return body_; }
+
+private:
+    struct FontEntry {
+        std::string name;
+        bool used = false;
+        int number = -1;
+    };
+    struct ColorEntry {
+        std::uint8_t red = 0, green = 0, blue = 0;
+        bool used = false;
+        std::uint16_t number = 0;
+    };
+    struct PictureEntry {
+        std::string uniqueId;
+        std::string data;
+    };
+
+    bool setFlag(std::uint8_t flag, bool on);
+    std::uint32_t fontNamesSize() const;
+    bool colorTableUsed() const { return nextColorNumber_ > 1 || highlightCount_ > 1; }
+    bool writeHeader(std::uint32_t tableLength);
+    bool writeFontNames(std::uint32_t size);
+    void writeColorTable();
+    bool writeParagraphs();
+    std::size_t findPicture(const char* uniqueId, const char* data, std::uint32_t length) const;
+
+    std::string styleSheet_;
+    std::string documentInfo_;
+    std::vector<PictureEntry> pictures_;
+    ParagraphList body_;
+    std::vector<FontEntry> fonts_;
+    int nextFontNumber_ = 0;
+    std::vector<ColorEntry> incomingColors_;
+    std::vector<ColorEntry> textColors_;
+    int nextColorNumber_ = 1;
+    int highlightCount_ = 1;
+    bool pageBreakState_ = false;
+};
+
+}  // namespace rtfqdoc

@@ -1,0 +1,229 @@
+#include "pdb/DocDatabase.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "pdb/RecordInputStream.h"
+
+namespace rtfqdoc {
+
+namespace {
+constexpr std::uint8_t kAttachmentItemCode = 6;
+}  // namespace
+
+DocDatabase::DocDatabase(const char* name, std::uint32_t recordSizeLimit)
+    : PalmDatabase(name, kType, kCreator), recordSizeLimit_(recordSizeLimit) {
+    auto header = std::make_unique<DocHeaderRecord>(0, 0);
+    header_ = header.get();
+    insertRecord(0, std::move(header));
+    setCurrentRecord(nullptr);
+}
+
+DocDatabase::~DocDatabase() = default;
+
+void DocDatabase::clear() {
+    PalmDatabase::clear();
+    header_ = nullptr;
+    trailingCount_ = 0;
+    droppedRecords_ = 0;
+    textLength_ = 0;
+}
+
+unsigned DocDatabase::textRecordCount() const {
+    return static_cast<std::uint16_t>(recordCount() - trailingCount_ - 1);
+}
+
+TextRecord* DocDatabase::textRecord(unsigned index) {
+    return index < recordCount() ? dynamic_cast<TextRecord*>(&record(index)) : nullptr;
+}
+
+BookmarkRecord* DocDatabase::bookmark(unsigned i) {
+    unsigned index = recordCount() - trailingCount_ + i;
+    return i < trailingCount_ && index < recordCount() ? dynamic_cast<BookmarkRecord*>(&record(index)) : nullptr;
+}
+
+PalmRecord* DocDatabase::newRecord(std::uint8_t attribute, std::uint32_t uniqueId) {
+    unsigned index = trailingCount_ != 0 ? recordCount() - trailingCount_ : recordCount();
+    PalmRecord* added = insertRecord(index, std::make_unique<TextRecord>(attribute, uniqueId, recordSizeLimit_));
+    if (added && header_) header_->recordCount = static_cast<std::uint16_t>(recordCount() - trailingCount_ - 1);
+    return added;
+}
+
+bool DocDatabase::deleteRecord(unsigned index) {
+    if (index == 0 || index >= recordCount()) return false;
+    if (header_) {
+        if (!header_->compressed()) textLength_ -= record(index).size();
+        // A count already at 0 does not describe this record; wrapping it
+        // would announce 65535 text records.
+        if (header_->recordCount > 0) --header_->recordCount;
+    }
+    return PalmDatabase::deleteRecord(index);
+}
+
+int DocDatabase::putByte(int byte) {
+    PalmRecord* current = currentRecord();
+    // A refused byte is turned away before a full record is followed by a
+    // new one: a stray empty record would make the text uncompressible.
+    if (!current || byte == -1) return -1;
+    if (current->size() >= recordSizeLimit_) {
+        current = newRecord(current->attribute(), 0);
+        if (!current) return -1;
+    }
+    if (current->append(byte) == -1) return -1;
+    ++textLength_;
+    if (header_) header_->textLength = textLength_;
+    return byte;
+}
+
+int DocDatabase::putBytes(const std::uint8_t* data, unsigned count) {
+    for (unsigned done = 0; done < count;) {
+        auto* current = dynamic_cast<TextRecord*>(currentRecord());
+        // Records that are not text records (record 0 after a read) answer
+        // for themselves byte by byte.
+        if (!current) {
+            for (; done < count; ++done)
+                if (putByte(data[done]) == -1) return -1;
+            break;
+        }
+        if (current->size() >= recordSizeLimit_) {
+            if (!newRecord(current->attribute(), 0)) return -1;
+            continue;
+        }
+        std::vector<std::uint8_t>& bytes = current->bytes();
+        if (bytes.empty()) bytes.reserve(recordSizeLimit_);
+        unsigned block = std::min(count - done, recordSizeLimit_ - current->size());
+        bytes.insert(bytes.end(), data + done, data + done + block);
+        done += block;
+        textLength_ += block;
+        if (header_) header_->textLength = textLength_;
+    }
+    return static_cast<int>(count);
+}
+
+bool DocDatabase::reservedSlot(OutputStream&) { return true; }
+
+bool DocDatabase::write(OutputStream& stream) {
+    // Tagged records that stayed plain would be read back as compressed data;
+    // better no file than one that cannot be decoded.
+    if (header_ && !header_->compressed() && !header_->tagsCompressed && !packTagged()) return false;
+    return PalmDatabase::write(stream);
+}
+
+bool DocDatabase::read(InputStream& stream) {
+    clear();
+    if (!PalmDatabase::read(stream) || recordCount() == 0) return false;
+
+    auto header = std::make_unique<DocHeaderRecord>(0, 0);
+    {
+        RecordInputStream bytes(record(0).bytes());
+        if (!header->read(bytes, record(0).size())) return false;
+    }
+    header_ = header.get();
+    replaceRecord(0, std::move(header));
+
+    if (header_->recordCount >= recordCount()) header_->recordCount = static_cast<std::uint16_t>(recordCount() - 1);
+    trailingCount_ = recordCount() - header_->recordCount - 1;
+
+    unsigned index = recordCount() - trailingCount_;
+    while (index < recordCount()) {
+        auto mark = std::make_unique<BookmarkRecord>(0, 0);
+        bool ok;
+        {
+            RecordInputStream bytes(record(index).bytes());
+            ok = mark->read(bytes, record(index).size());
+        }
+        if (ok) {
+            replaceRecord(index, std::move(mark));
+            ++index;
+        } else {
+            removeRecord(index);
+            --trailingCount_;
+            ++droppedRecords_;
+        }
+    }
+
+    textLength_ = header_->textLength;
+    header_->tagsCompressed = true;
+    return true;
+}
+
+void DocDatabase::computeRecordSizes() {
+    if (!header_) return;
+    header_->recordSizes.clear();
+    std::uint32_t total = 0;
+    unsigned count = textRecordCount();
+    for (unsigned i = 1; i <= count && i < recordCount(); ++i) {
+        unsigned size = record(i).size();
+        header_->addRecordSize(static_cast<std::uint16_t>(size));
+        total += size;
+    }
+    header_->textLength = total;
+}
+
+bool DocDatabase::compressText() {
+    if (!header_) return false;
+    if (header_->compressed()) return true;
+    computeRecordSizes();
+    unsigned count = textRecordCount();
+    for (unsigned i = 1; i <= count; ++i) {
+        TextRecord* text = textRecord(i);
+        if (!text || !compressRecord(*text, 1)) return false;
+    }
+    header_->version = (header_->version & ~DocHeaderRecord::kUncompressedBit) | DocHeaderRecord::kCompressedBit;
+    return true;
+}
+
+bool DocDatabase::packTagged() {
+    if (!header_ || header_->compressed() || header_->tagsCompressed) return false;
+    computeRecordSizes();
+    unsigned count = textRecordCount();
+    for (unsigned i = 1; i <= count; ++i) {
+        TextRecord* text = textRecord(i);
+        if (!text) return false;
+        if (text->category() != 0 && !compressRecord(*text, 1)) return false;
+    }
+    header_->tagsCompressed = true;
+    return true;
+}
+
+bool DocDatabase::decompressText() {
+    if (recordCount() == 0 || !header_) return false;
+    for (unsigned i = 1; i <= header_->recordCount; ++i) {
+        if (i >= recordCount()) return false;
+        TextRecord* text = textRecord(i);
+        if (!text) return false;
+        if ((header_->compressed() || (text->category() != 0 && header_->tagsCompressed)) &&
+            !compressRecord(*text, 0))
+            return false;
+    }
+    header_->version = (header_->version & ~DocHeaderRecord::kCompressedBit) | DocHeaderRecord::kUncompressedBit;
+    header_->tagsCompressed = false;
+
+    if (header_->recordCount == 0) return true;
+    PalmRecord& first = record(1);
+    if (first.category() == 0 || first.size() == 0 || first.byteAt(0) == kAttachmentItemCode) return true;
+    return dropTagged();
+}
+
+bool DocDatabase::dropTagged() {
+    if (!header_ || header_->compressed() || header_->tagsCompressed) return false;
+    for (unsigned i = 1; i < recordCount();) {
+        if (record(i).category() != 0)
+            deleteRecord(i);
+        else
+            ++i;
+    }
+    return true;
+}
+
+bool DocDatabase::isRichDocument() const { return type == kRichDocumentType && creator == kRichDocumentCreator; }
+
+bool DocDatabase::textIsRtf() {
+    if (textRecordCount() == 0) return true;
+    const std::vector<std::uint8_t>& text = record(1).bytes();
+    if (text.empty()) return true;
+    static constexpr char kRtf[] = "\\rtf";
+    return std::search(text.begin(), text.end(), kRtf, kRtf + 4) != text.end();
+}
+
+}  // namespace rtfqdoc

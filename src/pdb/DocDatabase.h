@@ -1,0 +1,114 @@
+#pragma once
+#include <cstdint>
+
+#include "io/OutputStream.h"
+#include "pdb/BookmarkRecord.h"
+#include "pdb/DocHeaderRecord.h"
+#include "pdb/PalmDatabase.h"
+#include "pdb/TextRecord.h"
+
+namespace rtfqdoc {
+
+// A Palm database laid out as a PalmDOC text document: record 0 is a
+// DocHeaderRecord, records 1..N (the text area) are TextRecords of at most
+// the size limit each, and any records behind the text area are bookmarks.
+// Text-area records whose category is not 0 are tagged records, which are
+// always stored compressed.
+//
+// Building: construct, newRecord(0, 0), put bytes (directly or through a
+// DocOutputStream), then compressText or not, then write. Reading: read,
+// then decompressText before using the text, then compressText and write to
+// store it compressed.
+class DocDatabase : public PalmDatabase {
+public:
+    static constexpr std::uint32_t kType = fourCharCode("TEXt");
+    static constexpr std::uint32_t kCreator = fourCharCode("REAd");
+    static constexpr std::uint32_t kRichDocumentType = fourCharCode("QDOC");
+    static constexpr std::uint32_t kRichDocumentCreator = fourCharCode("Qlon");
+
+    // An empty text database of type TEXt, creator REAd, whose record 0 is a
+    // new DocHeaderRecord (version 1, record size 4096). No record is current.
+    DocDatabase(const char* name, std::uint32_t recordSizeLimit);
+    ~DocDatabase() override;
+
+    // Also forgets record 0 and the counts.
+    void clear() override;
+    // Compresses the tagged records first unless the text is compressed or
+    // they already are; refuses (false, nothing written) when one of them
+    // cannot be compressed. Then writes as a PalmDatabase.
+    bool write(OutputStream& stream) override;
+    // Reads a Palm database and parses record 0 and the bookmarks. False for
+    // an unreadable container, no records, or a record 0 shorter than 16
+    // bytes or cut inside its size table. Unreadable bookmark records are
+    // dropped (and counted). Text records stay as stored (possibly
+    // compressed).
+    bool read(InputStream& stream) override;
+    // Makes a TextRecord, inserted in front of any trailing records, and
+    // makes it current; updates record 0's record count.
+    PalmRecord* newRecord(std::uint8_t attribute, std::uint32_t uniqueId) override;
+    // False for record 0 and an index at or beyond recordCount(). Keeps the
+    // running text length (unless compressed) and record 0's count in step.
+    bool deleteRecord(unsigned index) override;
+    // Appends to the current record, first starting a new one (with the full
+    // record's attribute byte) when it holds the size limit. -1 when no record
+    // is current or byte is -1; then nothing changes.
+    int putByte(int byte) override;
+    // The same as putByte for each byte in turn, copied a record's worth at a
+    // time: count, or -1 when no record is current (nothing stored).
+    int putBytes(const std::uint8_t* data, unsigned count);
+    // Does nothing and succeeds: kept so the interface's slots stay in order
+    // (the two export slots before it are free functions of the layers that
+    // know RTF).
+    virtual bool reservedSlot(OutputStream& stream);
+
+    // Compresses every text-area record unless the text already is; then the
+    // version says compressed. True when already compressed; false at the
+    // first record that cannot be compressed (records done so far stay
+    // compressed, the version is unchanged).
+    bool compressText();
+    // Decompresses what is stored compressed, marks the text uncompressed,
+    // and drops foreign tagged records (record 1 tagged but not an
+    // attachment item). False for an empty database or at the first record
+    // that does not decompress.
+    bool decompressText();
+    // Compresses the tagged records of an uncompressed database. False when
+    // the text or the tags are already compressed, or a tagged record cannot
+    // be compressed.
+    bool packTagged();
+    // Rebuilds record 0's size table and text length from the text area.
+    void computeRecordSizes();
+    // Removes every tagged record. False while anything is compressed.
+    bool dropTagged();
+    // Type QDOC and creator Qlon.
+    bool isRichDocument() const;
+    // True when there is no text record, record 1 is empty, or record 1
+    // holds the four characters "\rtf" anywhere.
+    bool textIsRtf();
+
+    // Record 0, or null after a failed read.
+    DocHeaderRecord* header() const { return header_; }
+    // N: the records of the text area, records 1..N.
+    unsigned textRecordCount() const;
+    // The records behind the text area (bookmarks of a database that was read).
+    unsigned trailingCount() const { return trailingCount_; }
+    // Records the last read dropped because they were not bookmarks; a
+    // database written back would lose them.
+    unsigned droppedRecords() const { return droppedRecords_; }
+    // Text-area record index (1..N), or null when that record is not a
+    // text record.
+    TextRecord* textRecord(unsigned index);
+    // The i-th record behind the text area, or null when it is not a bookmark.
+    BookmarkRecord* bookmark(unsigned i);
+    std::uint32_t recordSizeLimit() const { return recordSizeLimit_; }
+    // Bytes put into the text so far (or as read from record 0).
+    std::uint32_t textLength() const { return textLength_; }
+
+private:
+    std::uint32_t recordSizeLimit_;
+    std::uint32_t textLength_ = 0;
+    std::uint32_t trailingCount_ = 0;
+    unsigned droppedRecords_ = 0;
+    DocHeaderRecord* header_ = nullptr;
+};
+
+}  // namespace rtfqdoc

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+
+namespace rtfqdoc {
+
+// Packs four characters into a type or creator code, the first character in
+// the most significant byte: fourCharCode("TEXt").
+constexpr std::uint32_t fourCharCode(const char (&code)[5]) {
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 24) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 8) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(code[3]));
+}
+
+// Seconds from 1 January 1904 (the Palm epoch) to 1 January 1970.
+inline constexpr std::uint32_t kPalmEpochOffset = 2082844800u;
+
+// The 78-byte header of a Palm database file, field for field in file order.
+// All numbers are held as values; the file stores them big-endian.
+class PalmHeader {
+public:
+    static constexpr unsigned kNameSize = 32;
+    static constexpr unsigned kSize = 78;
+
+    virtual ~PalmHeader() = default;
+
+    // Stores name's bytes up to its terminator, zero-filling the rest of the
+    // field; a name longer than 32 bytes keeps its first 32 and then has no
+    // terminator in the field. A null name stores an empty one.
+    void setName(const char* text);
+
+    std::uint8_t name[kNameSize] = {};
+    std::uint16_t attributes = 0;
+    std::uint16_t version = 0;
+    std::uint32_t creationDate = 0;      // seconds since 1904
+    std::uint32_t modificationDate = 0;  // seconds since 1904
+    std::uint32_t backupDate = 0;        // seconds since 1904
+    std::uint32_t modificationNumber = 0;
+    std::uint32_t appInfoOffset = 0;
+    std::uint32_t sortInfoOffset = 0;
+    std::uint32_t type = 0;
+    std::uint32_t creator = 0;
+    std::uint32_t uniqueIdSeed = 0;
+    std::uint32_t nextRecordListId = 0;
+    std::uint16_t numberOfRecords = 0;
+};
+
+}  // namespace rtfqdoc

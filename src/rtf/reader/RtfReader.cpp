@@ -1,0 +1,323 @@
+#include "rtf/reader/RtfReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rtf/KeywordIndex.h"
+#include "rtf/reader/ColorTableParser.h"
+#include "rtf/reader/FontTableParser.h"
+#include "rtf/reader/GroupCapture.h"
+#include "rtf/reader/PropertyTables.h"
+
+namespace rtfqdoc {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Bytes that end a run of plain text: markup, and bytes that are ignored.
+constexpr ByteSet kTextStops = makeByteSet("\\{}\0\n\r"sv);
+
+// The text buffer holds this many characters and a terminating zero.
+constexpr std::int32_t kMaxText = DocumentReader::kTextBufferSize - 1;
+
+enum class Destination : std::uint8_t {
+    Paragraph,
+    Cell,
+    FontTable,
+    ColorTable,
+    StyleSheet,
+    Info,
+    Picture,
+    Star,
+    Skipped,
+};
+
+struct DestinationWord {
+    std::string_view word;
+    Destination destination;
+};
+
+constexpr DestinationWord kDestinations[] = {
+    {"par", Destination::Paragraph},       {"line", Destination::Paragraph},
+    {"trowd", Destination::Paragraph},     {"cell", Destination::Cell},
+    {"fonttbl", Destination::FontTable},   {"colortbl", Destination::ColorTable},
+    {"stylesheet", Destination::StyleSheet}, {"info", Destination::Info},
+    {"pict", Destination::Picture},        {"*", Destination::Star},
+    {"author", Destination::Skipped},      {"buptim", Destination::Skipped},
+    {"comment", Destination::Skipped},     {"creatim", Destination::Skipped},
+    {"doccomm", Destination::Skipped},     {"footer", Destination::Skipped},
+    {"footerf", Destination::Skipped},     {"footerl", Destination::Skipped},
+    {"footerr", Destination::Skipped},     {"footnote", Destination::Skipped},
+    {"ftncn", Destination::Skipped},       {"ftnsep", Destination::Skipped},
+    {"ftnsepc", Destination::Skipped},     {"header", Destination::Skipped},
+    {"headerf", Destination::Skipped},     {"headerl", Destination::Skipped},
+    {"headerr", Destination::Skipped},     {"keywords", Destination::Skipped},
+    {"operator", Destination::Skipped},    {"printim", Destination::Skipped},
+    {"privatel", Destination::Skipped},    {"revtim", Destination::Skipped},
+    {"rxe", Destination::Skipped},         {"subject", Destination::Skipped},
+    {"tc", Destination::Skipped},          {"txe", Destination::Skipped},
+    {"xe", Destination::Skipped},
+};
+
+constexpr KeywordIndex<128> kDestinationIndex(kDestinations, [](const DestinationWord& d) { return d.word; });
+
+const DestinationWord* findDestination(std::string_view name) {
+    const int row = kDestinationIndex.find(name);
+    return row < 0 ? nullptr : &kDestinations[row];
+}
+
+}  // namespace
+
+RtfReader::RtfReader(PushbackReader* source)
+    : DocumentReader(source), tokenizer_(*source), announcer_(*this) {}
+
+bool RtfReader::Read() {
+    properties_ = RtfProperties{};
+    announcer_.reset();
+    defaultFont_ = 0;
+    textCount_ = 0;
+    if (const int code = parse()) {
+        errorCode_ = code;
+        return false;
+    }
+    return true;
+}
+
+int RtfReader::parse() {
+    for (;;) {
+        if (const int code = appendText(tokenizer_.takeRun(kTextStops))) return code;
+        const int c = tokenizer_.next();
+        int code = 0;
+        switch (c) {
+        case -1:
+            if (!flush()) return 10;
+            return groups_.empty() ? 0 : 3;
+        case '\0':
+        case '\n':
+        case '\r':
+            break;
+        // A Text that fails on the flush before markup stops the reader like
+        // one that fails on a full buffer: carrying on would lose the text
+        // and still report success.
+        case '\\': code = flush() ? dispatchWord() : 10; break;
+        case '{': code = flush() ? openGroup() : 10; break;
+        case '}': code = flush() ? closeGroupAndAnnounce() : 10; break;
+        default: code = skipping_ ? 0 : appendCharacter(c); break;
+        }
+        if (code) return code;
+    }
+}
+
+int RtfReader::dispatchWord() {
+    if (!tokenizer_.readControlWord(word_)) return 10;
+    const std::string_view name = word_.name;
+    if (skipping_) {
+        // \bin data stays binary in a skipped group: read as RTF, its bytes
+        // would open and close groups (LibreOffice skips shape results this
+        // way).
+        if (name == "bin" && word_.hasParameter && word_.parameter >= 0)
+            return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : 10;
+        return 0;
+    }
+
+    if (name == "'") {
+        int code = 0;
+        const int result = tokenizer_.readHexEscape(code);
+        if (result == 0) return appendCharacter(code);
+        errorCode_ = result;
+    } else if (const int code = SpecialCharCode(word_.name, specialChars_); code >= 0) {
+        return appendCharacter(code);
+    }
+
+    if (name == "bin") {
+        if (!word_.hasParameter) return 6;
+        if (word_.parameter < 0) return 10;
+        return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : 10;
+    }
+    if (const ControlWordEntry* entry = findControlWord(name)) return applyWord(*entry);
+    if (const std::optional<int> code = dispatchDestination(name)) return *code;
+    if (name == "page") {
+        PageBreak();
+        return 0;
+    }
+    return UnknownWord(word_);
+}
+
+std::optional<int> RtfReader::dispatchDestination(std::string_view name) {
+    const DestinationWord* found = findDestination(name);
+    if (!found) return std::nullopt;
+    switch (found->destination) {
+    case Destination::Paragraph:
+        // A writer that cannot end the paragraph has lost the document; going
+        // on would report success.
+        return Paragraph() ? 0 : 10;
+    case Destination::Cell: return appendCharacter(' ');
+    case Destination::FontTable:
+        if (const int code = closeGroup()) return code;
+        return FontTableParser(tokenizer_, *this).read();
+    case Destination::ColorTable:
+        if (const int code = ColorTableParser(tokenizer_, *this).read()) return code;
+        return closeGroup();
+    case Destination::StyleSheet: return captureDestination(word_.name, &RtfReader::StyleSheet);
+    case Destination::Info: return captureDestination(word_.name, &RtfReader::Info);
+    case Destination::Picture: return readPicture();
+    case Destination::Star: return StarDestination(word_);
+    case Destination::Skipped: skipping_ = true; return 0;
+    }
+    return 0;
+}
+
+int RtfReader::applyWord(const ControlWordEntry& entry) {
+    const std::int32_t value = word_.hasParameter && !entry.useDefault ? word_.parameter : entry.defaultValue;
+    const PropertyAction& action = kPropertyActions[entry.propertyRow];
+    void* record = nullptr;
+    switch (action.group) {
+    case PropertyGroup::Character: record = &properties_.character; break;
+    case PropertyGroup::Paragraph: record = &properties_.paragraph; break;
+    case PropertyGroup::Section: record = &properties_.section; break;
+    case PropertyGroup::Document: record = &properties_.document; break;
+    default: return 5;
+    }
+    switch (action.action) {
+    case PropertyActionKind::Byte:
+    case PropertyActionKind::Integer:
+        writeField(record, action, value);
+        return announcer_.announceWord(entry, value, word_);
+    case PropertyActionKind::Reset:
+        switch (action.group) {
+        case PropertyGroup::Character:
+            properties_.character = CharProps{};
+            properties_.character.font = defaultFont_;
+            announcer_.announceCharacterDifferences(properties_.character);
+            return 0;
+        case PropertyGroup::Paragraph:
+            properties_.paragraph = ParaProps{};
+            announcer_.announceParagraphDifferences(properties_.paragraph);
+            return 0;
+        case PropertyGroup::Section: properties_.section = SectionProps{}; return 0;
+        default: return 5;
+        }
+    }
+    return 5;
+}
+
+int RtfReader::appendText(std::span<const std::uint8_t> bytes) {
+    if (skipping_) return 0;
+    if (properties_.document.charset == 1) {
+        for (const std::uint8_t byte : bytes)
+            if (const int code = appendCharacter(byte)) return code;
+        return 0;
+    }
+    while (!bytes.empty()) {
+        const std::size_t count = std::min<std::size_t>(bytes.size(), kMaxText - textCount_);
+        std::memcpy(textBuffer_ + textCount_, bytes.data(), count);
+        textCount_ += static_cast<std::int32_t>(count);
+        bytes = bytes.subspan(count);
+        if (textCount_ == kMaxText && !flush()) return 10;
+    }
+    return 0;
+}
+
+int RtfReader::appendCharacter(int code) {
+    if (properties_.document.charset == 1 && code >= 0x80) code = kMacToAnsi[code - 0x80];
+    if (code == 0) return 0;
+    textBuffer_[textCount_++] = static_cast<char>(code);
+    if (textCount_ == kMaxText && !flush()) return 10;
+    return 0;
+}
+
+bool RtfReader::flush() {
+    if (textCount_ == 0) return true;
+    textBuffer_[textCount_] = '\0';
+    const std::int32_t count = textCount_;
+    textCount_ = 0;
+    return Text(textBuffer_, count);
+}
+
+int RtfReader::openGroup() {
+    if (const int code = groups_.push({properties_, skipping_})) return code;
+    return GroupOpened();
+}
+
+int RtfReader::closeGroup() {
+    if (groups_.empty()) return 1;
+    if (groups_.top().skipping != skipping_)
+        if (const int code = GroupSkipChanged(skipping_)) return code;
+    announcer_.adopt(properties_.character, properties_.paragraph);
+    properties_ = groups_.top().properties;
+    skipping_ = groups_.top().skipping;
+    groups_.pop();
+    return 0;
+}
+
+int RtfReader::closeGroupAndAnnounce() {
+    const int code = closeGroup();
+    announcer_.announceCharacterDifferences(properties_.character);
+    announcer_.announceParagraphDifferences(properties_.paragraph);
+    return code;
+}
+
+int RtfReader::captureDestination(const char* name, void (RtfReader::*hook)(const char*)) {
+    if (const int code = closeGroup()) return code;
+    GroupCapture capture(tokenizer_);
+    if (const int code = capture.capture(name)) return code;
+    (this->*hook)(capture.text().c_str());
+    return 0;
+}
+
+int RtfReader::readPicture() {
+    if (const int code = closeGroup()) return code;
+    GroupCapture capture(tokenizer_);
+    if (const int code = capture.capture(word_.name)) return code;
+    const std::string& text = capture.text();
+    const std::string identifier = pictureIdentifier(text);
+    Picture(identifier.c_str(), text.c_str(), static_cast<std::int32_t>(text.size()));
+    return 0;
+}
+
+int RtfReader::readBookmark() {
+    if (const int code = closeGroup()) return code;
+    GroupCapture capture(tokenizer_);
+    if (const int code = capture.capture("")) return code;
+    // A bookmark with no letter or digit in its name could never be found
+    // again: it is not raised.
+    const std::string name = bookmarkName(capture.text());
+    if (!name.empty()) Bookmark(name.c_str());
+    return 0;
+}
+
+int RtfReader::DefaultFontWord(const RtfControlWord&, std::int32_t number) {
+    defaultFont_ = number;
+    DefaultFont(number);
+    return 0;
+}
+
+void RtfReader::Charset(bool mac) { specialChars_ = mac ? kMacSpecialChars : kAnsiSpecialChars; }
+
+int RtfReader::StarDestination(const RtfControlWord&) {
+    const int c = tokenizer_.next();
+    if (c < 0) return 12;
+    if (c != '\\') {
+        tokenizer_.pushBack(c);
+        skipping_ = true;
+        return 0;
+    }
+    RtfControlWord word;
+    if (!tokenizer_.readControlWord(word)) return 10;
+    const std::string_view name = word.name;
+    if (name == "do") return DrawingObject();
+    if (name == "bkmkstart") return readBookmark();
+    skipping_ = true;
+    return 0;
+}
+
+int RtfReader::DrawingObject() {
+    skipping_ = true;
+    return 0;
+}
+
+}  // namespace rtfqdoc

@@ -1,0 +1,123 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "rtf/RtfControlWord.h"
+#include "rtf/SpecialChars.h"
+#include "rtf/reader/DocumentReader.h"
+#include "rtf/reader/GroupStack.h"
+#include "rtf/reader/PropertyAnnouncer.h"
+#include "rtf/reader/RtfProperties.h"
+#include "rtf/reader/RtfTokenizer.h"
+
+namespace rtfqdoc {
+
+// The DocumentReader that parses Rich Text Format (ANSI and Mac character
+// sets, no Unicode escapes). Text reaches Text in runs of at most 4095
+// bytes, zero-terminated, in code page 1252 (a \mac document's characters
+// are translated); formatting hooks are raised only when a reported property
+// changes; the font table, colour table, style sheet, document information,
+// pictures and bookmarks are raised as destinations. Text stays pure: only
+// a subclass is ever built.
+//
+// Read answers false and leaves a code in errorCode():
+//   1  a "}" with no open group
+//   2  no memory for a new group
+//   3  the input ended with groups still open
+//   5  a malformed property-action row (cannot arise from the tables)
+//   6  \bin without a parameter
+//   8  no memory to capture a destination group
+//   9  a font name over 255 characters, or a captured group that cannot grow
+//   10 Text or Paragraph failed; a control word cannot be read (the input
+//      ends right after a backslash or a "-"); \bin data missing or a
+//      negative \bin count; a syntax error in the font or colour table
+//   12 the input ended inside the font table, the colour table, a captured
+//      group or after \*
+//   any other: the non-zero result of GroupOpened, GroupSkipChanged,
+//      UnknownWord, StarDestination, DrawingObject or DefaultFontWord.
+// A malformed \' escape records 4 (12 at the end of input) without stopping:
+// the escape yields no character and reaches UnknownWord; Read may then
+// still answer true with that code left in errorCode().
+class RtfReader : public DocumentReader {
+public:
+    explicit RtfReader(PushbackReader* source);
+
+    bool Read() override;
+
+    // The hooks RtfReader adds, in slot order. A code result of 0 goes on;
+    // anything else stops Read with that code.
+    virtual void SpaceBefore(std::int32_t) {}
+    virtual void SpaceAfter(std::int32_t) {}
+    virtual void OutlineLevel(std::int32_t) {}
+    // For \page.
+    virtual void PageBreak() {}
+    // For \deffN: stores N as the default font number (the font \plain
+    // returns to) and raises DefaultFont.
+    virtual int DefaultFontWord(const RtfControlWord& word, std::int32_t number);
+    virtual void DefaultFont(std::int32_t) {}
+    virtual void FontTableBegin() {}
+    virtual void FontTableEnd() {}
+    // One per font-table entry, with its \f number and name.
+    virtual void FontTableEntry(std::int32_t, const char*) {}
+    virtual void ColorTableBegin() {}
+    virtual void ColorTableEnd() {}
+    // For \ansi (false) and \mac (true): makes that set's special-character
+    // table current.
+    virtual void Charset(bool mac);
+    // The whole style sheet or information group as RTF text, rebuilt with
+    // its opening brace and word.
+    virtual void StyleSheet(const char*) {}
+    virtual void Info(const char*) {}
+    // After every "{", skipped groups included.
+    virtual int GroupOpened() { return 0; }
+    // When a "}" closes a group whose skip state differs from the one saved
+    // for it; the argument is the closing group's skip state.
+    virtual int GroupSkipChanged(bool) { return 0; }
+    // A control word nobody recognises.
+    virtual int UnknownWord(const RtfControlWord&) { return 0; }
+    // For \*: reads the next word; \do raises DrawingObject, \bkmkstart
+    // captures the group and raises Bookmark with its name (not raised when
+    // the name has no letter or digit); anything else skips the group. 12
+    // when the input ends right after \*, 10 when the next word cannot be
+    // read, or the capture's code.
+    virtual int StarDestination(const RtfControlWord& word);
+    // For \*\do: skips the group.
+    virtual int DrawingObject();
+
+protected:
+    // Text and control words are dropped while skipping, until the group
+    // that started it closes; only a \binN word still takes its N bytes as
+    // data.
+    bool skipping() const { return skipping_; }
+    void setSkipping(bool on) { skipping_ = on; }
+    std::int32_t defaultFontNumber() const { return defaultFont_; }
+
+private:
+    int parse();
+    int dispatchWord();
+    // The code of a destination or special word; nothing for other words.
+    std::optional<int> dispatchDestination(std::string_view name);
+    int applyWord(const ControlWordEntry& entry);
+    int appendText(std::span<const std::uint8_t> bytes);
+    int appendCharacter(int code);
+    bool flush();
+    int openGroup();
+    int closeGroup();
+    int closeGroupAndAnnounce();
+    int captureDestination(const char* name, void (RtfReader::*hook)(const char*));
+    int readPicture();
+    int readBookmark();
+
+    RtfTokenizer tokenizer_;
+    RtfControlWord word_;
+    const SpecialChar* specialChars_ = kAnsiSpecialChars;
+    RtfProperties properties_;
+    PropertyAnnouncer announcer_;
+    GroupStack groups_;
+    bool skipping_ = false;
+    std::int32_t defaultFont_ = 0;
+};
+
+}  // namespace rtfqdoc

@@ -1,0 +1,124 @@
+#include "rtf/reader/RtfTokenizer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace rtfqdoc {
+
+namespace {
+
+int hexValue(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Magnitudes stop growing here, so that a parameter of any length is read
+// without overflow; 2^31 still fits a negative parameter's magnitude.
+constexpr std::int64_t kMagnitudeLimit = std::int64_t{1} << 31;
+
+}  // namespace
+
+int RtfTokenizer::nextSignificant() {
+    for (;;) {
+        const int c = next();
+        if (c < 0 || (c > 0x20 && c != 0x7F)) return c;
+    }
+}
+
+bool RtfTokenizer::readControlWord(RtfControlWord& word) {
+    int c = next();
+    if (c < 0) return false;
+    word.hasParameter = false;
+    word.parameterText[0] = '\0';
+    word.parameter = 0;
+    if (!isAsciiLetter(c)) {
+        word.name[0] = static_cast<char>(c);
+        word.name[1] = '\0';
+        return true;
+    }
+
+    std::size_t nameLength = 0;
+    do {
+        if (nameLength < RtfControlWord::kNameSize - 1) word.name[nameLength++] = static_cast<char>(c);
+        c = next();
+    } while (isAsciiLetter(c));
+    word.name[nameLength] = '\0';
+
+    const bool negative = c == '-';
+    if (negative) {
+        c = next();
+        if (c < 0) return false;
+    }
+    if (isAsciiDigit(c)) {
+        std::int64_t magnitude = 0;
+        std::size_t textLength = 0;
+        bool textFits = true;
+        if (negative) word.parameterText[textLength++] = '-';
+        do {
+            magnitude = std::min(magnitude * 10 + (c - '0'), kMagnitudeLimit);
+            if (textLength < RtfControlWord::kParameterTextSize - 1)
+                word.parameterText[textLength++] = static_cast<char>(c);
+            else
+                textFits = false;
+            c = next();
+        } while (isAsciiDigit(c));
+        word.parameterText[textLength] = '\0';
+        const std::int64_t value =
+            std::clamp<std::int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX);
+        word.parameter = static_cast<std::int32_t>(value);
+        word.hasParameter = true;
+        if (!textFits || value != (negative ? -magnitude : magnitude))
+            std::snprintf(word.parameterText, sizeof word.parameterText, "%d", static_cast<int>(value));
+    }
+    if (c != ' ') pushBack(c);
+    return true;
+}
+
+int RtfTokenizer::readHexEscape(int& code) {
+    int value = 0;
+    bool valid = true;
+    for (int i = 0; i < 2; ++i) {
+        const int c = next();
+        if (c < 0) return 12;
+        const int digit = hexValue(c);
+        if (digit < 0) valid = false;
+        value = value * 16 + digit;
+    }
+    if (!valid) return 4;
+    code = value;
+    return 0;
+}
+
+bool RtfTokenizer::skipBytes(std::uint32_t count) {
+    while (count > 0) {
+        if (const auto block = takeBytes(count); !block.empty()) {
+            count -= static_cast<std::uint32_t>(block.size());
+        } else {
+            if (next() < 0) return false;
+            --count;
+        }
+    }
+    return true;
+}
+
+std::span<const std::uint8_t> RtfTokenizer::takeRun(const ByteSet& stops) {
+    if (source_.depth > 0 || source_.position >= source_.length) return {};
+    const std::uint8_t* const begin = source_.chunk + source_.position;
+    const std::uint8_t* const end = source_.chunk + source_.length;
+    const std::uint8_t* p = begin;
+    while (p != end && !stops[*p]) ++p;
+    source_.position += static_cast<unsigned>(p - begin);
+    return {begin, p};
+}
+
+std::span<const std::uint8_t> RtfTokenizer::takeBytes(std::uint32_t count) {
+    if (source_.depth > 0 || source_.position >= source_.length) return {};
+    const std::uint32_t size = std::min<std::uint32_t>(count, source_.length - source_.position);
+    const std::uint8_t* const begin = source_.chunk + source_.position;
+    source_.position += size;
+    return {begin, size};
+}
+
+}  // namespace rtfqdoc

@@ -1,0 +1,78 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "io/PushbackReader.h"
+#include "rtf/RtfControlWord.h"
+
+namespace rtfqdoc {
+
+// A set of byte values, for scanning a chunk up to the next byte of interest.
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet makeByteSet(std::string_view members) {
+    ByteSet set{};
+    for (char c : members) set[static_cast<unsigned char>(c)] = true;
+    return set;
+}
+
+constexpr bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isAsciiDigit(int c) { return c >= '0' && c <= '9'; }
+
+// The byte-level half of the RTF reader: takes bytes from a PushbackReader,
+// reads control words, hexadecimal escapes and \bin data, and hands out runs
+// of plain bytes straight from the reader's chunk. It knows nothing of
+// groups, properties or hooks, and never allocates.
+class RtfTokenizer {
+public:
+    explicit RtfTokenizer(PushbackReader& source) : source_(source) {}
+
+    // The next byte 0..255, or -1 at the end of input (and on every later
+    // call).
+    int next() { return source_.next(); }
+    // Gives back the byte just taken, so that next() returns it again. Only
+    // ever called with that byte; -1 is never given back.
+    void pushBack(int byte) {
+        if (byte >= 0) source_.pushBack(byte);
+    }
+
+    // The next byte that is not white space or a control character (0x00 to
+    // 0x20 and 0x7F), or -1 at the end of input.
+    int nextSignificant();
+
+    // Reads the control word that follows a backslash into word: a control
+    // symbol (one non-letter), or letters with an optional parameter (an
+    // optional "-" and digits). A space that ends the word is consumed; any
+    // other byte that ends it is given back. False when the input ends before
+    // the word is complete (right after the backslash, or after a "-").
+    // Names are cut to 29 letters (no keyword is that long) and the rest of
+    // the letters are consumed; a parameter beyond the 32-bit range is
+    // clamped to it, and its text is then the clamped value.
+    bool readControlWord(RtfControlWord& word);
+
+    // Reads the two hexadecimal digits of a \' escape. Returns 0 and sets
+    // code to 0..255; 4 when a digit is not hexadecimal, 12 when the input
+    // ends first. The bytes taken are not given back.
+    int readHexEscape(int& code);
+
+    // Takes and discards count bytes, a whole chunk at a time. False when
+    // the input ends first (having consumed what there was).
+    bool skipBytes(std::uint32_t count);
+
+    // The longest run of bytes at the current position of the chunk that
+    // holds none of stops, taken from the input. Empty when the next byte is
+    // a stop, when the chunk is used up, or when a pushed-back byte is
+    // waiting: callers then take one byte with next().
+    std::span<const std::uint8_t> takeRun(const ByteSet& stops);
+
+    // Up to count bytes at the current position of the chunk, taken from the
+    // input; empty under the same conditions as takeRun.
+    std::span<const std::uint8_t> takeBytes(std::uint32_t count);
+
+private:
+    PushbackReader& source_;
+};
+
+}  // namespace rtfqdoc

@@ -1,0 +1,247 @@
+#include "rtf/writer/RtfWriter.h"
+
+#include <array>
+#include <cstring>
+
+#include "richdoc/RichDocFormat.h"
+#include "rtf/SpecialChars.h"
+
+namespace rtfqdoc {
+
+namespace {
+
+// The escaped form of one byte; length 0 means the byte goes out as it is.
+struct Escape {
+    std::uint8_t length = 0;
+    char text[14] = {};
+};
+
+using EscapeTable = std::array<Escape, 256>;
+
+// Built once from the ANSI special-character table, so that the per-byte
+// work of PutChar and Write is one lookup.
+EscapeTable buildEscapeTable() {
+    static constexpr char kHex[] = "0123456789abcdef";
+    EscapeTable table{};
+    for (int b = 0; b < 256; ++b) {
+        Escape& e = table[b];
+        const char* keyword = SpecialCharKeyword(b, kAnsiSpecialChars);
+        if (b == '\\' || b == '{' || b == '}') {
+            e.text[0] = '\\';
+            e.text[1] = static_cast<char>(b);
+            e.length = 2;
+        } else if (keyword) {
+            std::size_t n = std::strlen(keyword);
+            e.text[0] = '\\';
+            std::memcpy(e.text + 1, keyword, n);
+            e.text[n + 1] = ' ';
+            e.length = static_cast<std::uint8_t>(n + 2);
+        } else if (b > 0x7F) {
+            e.text[0] = '\\';
+            e.text[1] = '\'';
+            e.text[2] = kHex[b >> 4];
+            e.text[3] = kHex[b & 0xF];
+            e.length = 4;
+        }
+    }
+    return table;
+}
+
+const EscapeTable& escapes() {
+    static const EscapeTable table = buildEscapeTable();
+    return table;
+}
+
+constexpr std::size_t kMaxBookmarkName = 255;
+
+}  // namespace
+
+RtfWriter::RtfWriter(OutputStream* stream, bool escape)
+    : TextStreamWriter(stream), emitter_(&ownEmitter_), escape_(escape) {}
+
+RtfWriter::~RtfWriter() = default;
+
+bool RtfWriter::PutChar(int c) {
+    const int b = c & 0xFF;
+    if (escape_) {
+        const Escape& e = escapes()[b];
+        if (e.length) return stream_->writeBytes(e.text, e.length) != -1;
+    }
+    return stream_->putByte(b) != -1;
+}
+
+bool RtfWriter::Write(const char* data, std::uint32_t length) {
+    if (!escape_) return length == 0 || stream_->writeBytes(data, length) != -1;
+    const EscapeTable& table = escapes();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    std::uint32_t plainStart = 0;
+    for (std::uint32_t i = 0; i < length; ++i) {
+        const Escape& e = table[bytes[i]];
+        if (!e.length) continue;
+        if (i > plainStart && stream_->writeBytes(bytes + plainStart, i - plainStart) == -1) return false;
+        if (stream_->writeBytes(e.text, e.length) == -1) return false;
+        plainStart = i + 1;
+    }
+    return length == plainStart || stream_->writeBytes(bytes + plainStart, length - plainStart) != -1;
+}
+
+bool RtfWriter::WriteString(const char* text) {
+    return Write(text, static_cast<std::uint32_t>(std::strlen(text)));
+}
+
+bool RtfWriter::WriteDocumentHeader(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {
+    return WriteRaw(emitter_->DocumentOpen());
+}
+
+bool RtfWriter::BeginDocument() {
+    return WriteRaw(emitter_->DocumentOpen()) && WriteRaw(ownEmitter_.CharsetWord(characterSet).Text()) &&
+           WriteRaw(ownEmitter_.SetWordNumber("ansicpg", codePage).Text());
+}
+
+bool RtfWriter::EndDocument() { return WriteRaw(emitter_->DocumentClose()) && Flush(); }
+
+bool RtfWriter::BeginFontTable() { return WriteRaw(emitter_->FontTableOpen()); }
+
+bool RtfWriter::EndFontTable() { return WriteRaw(emitter_->FontTableClose()); }
+
+bool RtfWriter::AddFont(const char* name) {
+    fontsWritten_ = true;
+    return WriteRaw(emitter_->FontEntry(name));
+}
+
+bool RtfWriter::WriteFontNames(const char*, std::uint16_t) { return true; }
+
+bool RtfWriter::SetStyleSheet(const char* rtfText) { return WriteRaw(rtfText); }
+
+bool RtfWriter::SetDocumentInfo(const char* rtfText) { return WriteRaw(rtfText); }
+
+bool RtfWriter::BeginColorTable() { return WriteRaw(emitter_->ColorTableOpen()); }
+
+bool RtfWriter::EndColorTable() { return WriteRaw(emitter_->ColorTableClose()); }
+
+bool RtfWriter::AddColor(int red, int green, int blue) { return WriteRaw(emitter_->ColorEntry(red, green, blue)); }
+
+bool RtfWriter::WriteColorTable(const std::uint8_t* table, std::uint16_t) {
+    // RTF order: highlights 1-7, white, highlights 8-15, then the text
+    // colours, so that \highlightN and \cf(c + 16) find them.
+    auto addEntries = [&](int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            const std::uint8_t* entry = table + 4 * i;
+            if (!AddColor(entry[1], entry[2], entry[3])) return false;
+        }
+        return true;
+    };
+    BeginColorTable();
+    if (!addEntries(17, 23) || !AddColor(255, 255, 255) || !addEntries(24, 31) || !addEntries(1, 15))
+        return false;
+    EndColorTable();
+    return true;
+}
+
+bool RtfWriter::SetBold(bool on) { return WriteRaw(emitter_->BoldWord(on).Text()); }
+bool RtfWriter::SetItalic(bool on) { return WriteRaw(emitter_->ItalicWord(on).Text()); }
+bool RtfWriter::SetUnderline(bool on) { return WriteRaw(emitter_->UnderlineWord(on).Text()); }
+bool RtfWriter::SetStrikeout(bool on) { return WriteRaw(emitter_->StrikeWord(on).Text()); }
+bool RtfWriter::SetSuperscript(bool on) { return WriteRaw(emitter_->SuperWord(on).Text()); }
+bool RtfWriter::SetSubscript(bool on) { return WriteRaw(emitter_->SubWord(on).Text()); }
+bool RtfWriter::SetColor(int index) { return WriteRaw(emitter_->ColorWord(index).Text()); }
+bool RtfWriter::SetHighlight(int number) { return WriteRaw(emitter_->HighlightWord(number).Text()); }
+bool RtfWriter::SetFontAndSize(int font, int halfPoints) { return SetFont(font) && SetFontSize(halfPoints); }
+bool RtfWriter::SetFontSize(int halfPoints) { return WriteRaw(emitter_->FontSizeWord(halfPoints).Text()); }
+bool RtfWriter::SetFont(int position) { return WriteRaw(emitter_->FontWord(position).Text()); }
+bool RtfWriter::EndParagraph() { return WriteRaw(emitter_->ParWord().Text()); }
+bool RtfWriter::WriteNewline(int) { return stream_->putByte('\n') != -1; }
+bool RtfWriter::ResetParagraphFormat() { return WriteRaw(emitter_->PardWord().Text()); }
+bool RtfWriter::SetStyle(int styleNumber) {
+    return styleNumber == 0 || WriteRaw(emitter_->StyleWord(styleNumber).Text());
+}
+bool RtfWriter::SetAlignment(int alignment) { return WriteRaw(emitter_->AlignWord(alignment).Text()); }
+bool RtfWriter::SetSpaceBefore(std::int16_t twips) { return WriteRaw(emitter_->SpaceBeforeWord(twips).Text()); }
+bool RtfWriter::SetSpaceAfter(std::int16_t twips) { return WriteRaw(emitter_->SpaceAfterWord(twips).Text()); }
+bool RtfWriter::SetLeftIndent(std::int16_t twips) { return WriteRaw(emitter_->LeftIndentWord(twips).Text()); }
+bool RtfWriter::SetRightIndent(std::int16_t twips) { return WriteRaw(emitter_->RightIndentWord(twips).Text()); }
+bool RtfWriter::SetFirstLineIndent(std::int16_t twips) {
+    return WriteRaw(emitter_->FirstIndentWord(twips).Text());
+}
+bool RtfWriter::SetPageBreakBefore(bool on) { return !on || WriteRaw(emitter_->PageBreakBeforeWord().Text()); }
+bool RtfWriter::SetKeepTogether(bool on) { return !on || WriteRaw(emitter_->KeepWord().Text()); }
+bool RtfWriter::SetKeepWithNext(bool on) { return !on || WriteRaw(emitter_->KeepNextWord().Text()); }
+bool RtfWriter::SetLineSpacing(std::int16_t twips) { return WriteRaw(emitter_->LineSpacingWord(twips).Text()); }
+bool RtfWriter::SetLineSpacingMultiple(bool on) { return WriteRaw(emitter_->LineMultipleWord(on ? 1 : 0).Text()); }
+bool RtfWriter::SetOutlineLevel(int level) { return WriteRaw(emitter_->OutlineLevelWord(level).Text()); }
+bool RtfWriter::PageBreak() { return WriteRaw(emitter_->PageWord().Text()); }
+
+bool RtfWriter::AddBookmark(const char* name) {
+    const std::size_t length = std::strlen(name);
+    if (length > kMaxBookmarkName) return false;
+    static constexpr char kStart[] = "{\\*\\bkmkstart ";
+    static constexpr char kEnd[] = "}{\\*\\bkmkend ";
+    // Composed whole and written with one call, as a formatted write would.
+    char text[sizeof kStart + sizeof kEnd + 2 * kMaxBookmarkName + 2];
+    char* out = text;
+    auto append = [&out](const char* from, std::size_t n) {
+        std::memcpy(out, from, n);
+        out += n;
+    };
+    append(kStart, sizeof kStart - 1);
+    append(name, length);
+    append(kEnd, sizeof kEnd - 1);
+    append(name, length);
+    append("}", 1);
+    *out = '\0';
+    return stream_->writeString(text) != -1;
+}
+
+bool RtfWriter::AddPicture(const char*, const char* data, std::uint32_t length) {
+    return WriteRawBytes(data, length);
+}
+
+bool RtfWriter::WriteAttachment(int, int, const char*, std::uint32_t) { return true; }
+
+bool RtfWriter::BeginRun(const std::uint8_t* format, std::uint16_t) {
+    using namespace richdoc;
+    const std::uint8_t flags = format[3];
+    if (fontsWritten_ && !SetFont(format[0])) return false;
+    if (!SetBold(flags & BoldFlag) || !SetUnderline(flags & UnderlineFlag) || !SetItalic(flags & ItalicFlag) ||
+        !SetStrikeout(flags & StrikeFlag))
+        return false;
+    bool superSub;
+    if (!(flags & (SuperscriptFlag | SubscriptFlag)))
+        superSub = stream_->writeString(emitter_->NoSuperSubWord().Text()) != -1;
+    else if (flags & SuperscriptFlag)
+        superSub = SetSuperscript(true);
+    else
+        superSub = SetSubscript(true);
+    if (!superSub || !SetFontSize(format[1])) return false;
+    const int textColor = format[2] & 0x0F;
+    return SetColor(textColor ? textColor + 16 : 0) && SetHighlight(format[2] >> 4);
+}
+
+bool RtfWriter::SetParagraphFormat(const std::uint8_t* format) {
+    using namespace richdoc;
+    // Indents are stored in units of 36 twips, spacing in points.
+    auto indent = [format](int byte) { return static_cast<std::int16_t>(36 * static_cast<std::int8_t>(format[byte])); };
+    auto spacing = [format](int byte) { return static_cast<std::int16_t>(20 * format[byte]); };
+    const std::uint8_t flags = format[5];
+    if (!ResetParagraphFormat() || !SetStyle(format[6]) || !SetAlignment(flags & kAlignmentMask) ||
+        !SetFirstLineIndent(indent(3)) || !SetLeftIndent(indent(2)) || !SetRightIndent(indent(4)) ||
+        !SetSpaceBefore(spacing(0)) || !SetSpaceAfter(spacing(1)) || !SetPageBreakBefore(flags & kPageBreakBeforeBit) ||
+        !SetKeepTogether(flags & kKeepTogetherBit) || !SetKeepWithNext(flags & kKeepWithNextBit))
+        return false;
+    const int outlineLevel = format[8] & 0x0F;
+    if (outlineLevel && !SetOutlineLevel(outlineLevel - 1)) return false;
+    const std::uint8_t mode = format[7] & kLineSpacingModeMask;
+    const int value = format[7] & kLineSpacingValueMask;
+    if (mode == 0) return true;
+    // Multiples count in half-lines of 120 twips.
+    const int twips = mode == kLineSpacingMultiple ? 120 * value : mode == kLineSpacingAtLeast ? 20 * value : -20 * value;
+    return SetLineSpacing(static_cast<std::int16_t>(twips)) && SetLineSpacingMultiple(mode == kLineSpacingMultiple);
+}
+
+bool RtfWriter::WriteRaw(const char* text) { return stream_->writeString(text) != -1; }
+
+bool RtfWriter::WriteRawBytes(const char* data, std::uint32_t length) {
+    return stream_->writeBytes(data, length) != -1;
+}
+
+}  // namespace rtfqdoc

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "io/MemoryStreams.h"
+#include "pdb/DocDatabase.h"
+#include "richdoc/RichDocFormat.h"
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+
+namespace rtfqdoc {
+namespace {
+
+using test::readFile;
+using test::runProgram;
+using test::TempFolder;
+using test::writeFile;
+
+constexpr const char* kTxt2PdbDoc = "/usr/bin/txt2pdbdoc";
+const std::string kProlog = "{\\rtf1\\ansi \\ansicpg1252 ";
+const std::string kPlainParagraph = "\n\\pard \\ql \\fi0 \\li0 \\ri0 \\sb0 \\sa0 ";
+
+std::string failureLine(int code) { return "Error processing files (" + std::to_string(code) + ")\n"; }
+
+std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A rich document file whose body records hold the given item bytes.
+void writeRichDocument(const std::string& path, const std::vector<std::string>& records, bool compress) {
+    DocDatabase database("Rich", 4096);
+    database.type = richdoc::kType;
+    database.creator = richdoc::kCreator;
+    for (const std::string& record : records) {
+        database.newRecord(richdoc::kBodyCategory, 0)->bytes().assign(record.begin(), record.end());
+    }
+    database.header()->version = richdoc::kVersionUncompressed;
+    database.computeRecordSizes();
+    if (compress) {
+        ASSERT_TRUE(database.compressText());
+    }
+    VectorOutputStream file;
+    ASSERT_TRUE(database.write(file));
+    writeFile(path, file.bytes);
+}
+
+const std::string kParagraphItem("\x05\0\0\0\0\0\0\0\0\0\0\0\0", 13);
+const std::string kRunItem = std::string("\x01\0\x05\0\x18\0\x01", 7) + "Hello";
+
+TEST(DecodeTest, PlainTextDatabasesFromTxt2pdbdocDecodeToOneParagraphPerLine) {
+    TempFolder folder;
+    // Over 4096 bytes, so the text spans records.
+    std::string text = asText(readFile(std::string(RTFQDOC_TEST_DATA) + "/pdb/text.txt")) + "\nbraces {x} end\n";
+    std::string expected = kProlog + "\n";
+    for (char c : text) {
+        if (c == '\n') expected += "\\par ";
+        if (c == '{' || c == '}') expected += '\\';
+        expected += c;
+    }
+    expected += " }\n";
+    writeFile(folder.file("text.txt"), bytesOf(text));
+    for (const char* flag : {"-c", "-b"}) {  // -c: stored uncompressed
+        SCOPED_TRACE(flag);
+        ASSERT_EQ(runProgram(kTxt2PdbDoc, {flag, "Text", folder.file("text.txt"), folder.file("text.pdb")}).status, 0)
+            << "txt2pdbdoc must be installed";
+        auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("text.pdb"), folder.file("text.rtf")});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(asText(readFile(folder.file("text.rtf"))), expected);
+    }
+}
+
+TEST(DecodeTest, ATextDatabaseHoldingRtfIsCopiedThroughUnchanged) {
+    TempFolder folder;
+    const std::string rtf = std::string(RTFQDOC_CORPUS) + "/rtf/generated/links.soffice.rtf";
+    ASSERT_GT(readFile(rtf).size(), 4096u);
+    for (const char* flag : {"-c", "-b"}) {
+        SCOPED_TRACE(flag);
+        ASSERT_EQ(runProgram(kTxt2PdbDoc, {flag, "Rtf", rtf, folder.file("rtf.pdb")}).status, 0);
+        auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("rtf.pdb"), folder.file("back.rtf")});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(readFile(folder.file("back.rtf")), readFile(rtf));
+    }
+}
+
+TEST(DecodeTest, ARichDocumentDecodesToRtfWhetherCompressedOrNot) {
+    TempFolder folder;
+    for (bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "compressed" : "uncompressed");
+        writeRichDocument(folder.file("doc.pdb"), {kParagraphItem + kRunItem.substr(0, 9), kRunItem.substr(9)},
+                          compress);
+        auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("doc.pdb"), folder.file("doc.rtf")});
+        EXPECT_EQ(result.status, 0);
+        std::string rtf = asText(readFile(folder.file("doc.rtf")));
+        EXPECT_EQ(rtf.substr(0, kProlog.size() + kPlainParagraph.size()), kProlog + kPlainParagraph);
+        EXPECT_NE(rtf.find("\\b \\ul0 \\i0 \\strike0 \\nosupersub \\fs24 \\cf0 \\highlight0 He"), std::string::npos);
+        EXPECT_EQ(rtf.substr(rtf.size() - 5), "llo }");
+    }
+}
+
+TEST(DecodeTest, AnInvalidRichDocumentKeepsTheClosedRtfWrittenSoFarWithCodeFour) {
+    TempFolder folder;
+    writeRichDocument(folder.file("bad.pdb"), {kParagraphItem + "\x07" + kRunItem}, true);
+    writeFile(folder.file("out.rtf"), bytesOf("old"));
+    auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("bad.pdb"), folder.file("out.rtf")});
+    EXPECT_EQ(result.status, 4);
+    EXPECT_EQ(result.output, failureLine(4));
+    EXPECT_EQ(asText(readFile(folder.file("out.rtf"))), kProlog + kPlainParagraph + " }");
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"bad.pdb", "out.rtf"}));
+
+    // Control: the same document with a mark item in place of the bad code.
+    writeRichDocument(folder.file("good.pdb"), {kParagraphItem + "\x02" + kRunItem}, true);
+    EXPECT_EQ(runProgram(RTFQDOC_BINARY, {"-d", folder.file("good.pdb"), folder.file("out.rtf")}).status, 0);
+}
+
+TEST(DecodeTest, TextThatDoesNotDecompressFailsWithCodeFourAndLeavesTheOutputAlone) {
+    TempFolder folder;
+    writeRichDocument(folder.file("doc.pdb"), {kParagraphItem + kRunItem}, true);
+    std::vector<std::uint8_t> file = readFile(folder.file("doc.pdb"));
+    writeFile(folder.file("out.rtf"), bytesOf("old"));
+    ASSERT_EQ(runProgram(RTFQDOC_BINARY, {"-d", folder.file("doc.pdb"), folder.file("out.rtf")}).status, 0);
+
+    // A back-reference before the start of the text at the end of the record.
+    file[file.size() - 2] = 0xBF;
+    file[file.size() - 1] = 0xFF;
+    writeFile(folder.file("doc.pdb"), file);
+    writeFile(folder.file("out.rtf"), bytesOf("old"));
+    auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("doc.pdb"), folder.file("out.rtf")});
+    EXPECT_EQ(result.status, 4);
+    EXPECT_EQ(result.output, failureLine(4));
+    EXPECT_EQ(asText(readFile(folder.file("out.rtf"))), "old");
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"doc.pdb", "out.rtf"}));
+}
+
+TEST(DecodeTest, UnopenableFilesAndUnreadableDatabasesFailWithoutAnOutputFile) {
+    TempFolder folder;
+    writeRichDocument(folder.file("doc.pdb"), {kParagraphItem}, false);
+    writeFile(folder.file("not.pdb"), bytesOf("{\\rtf1 this is not a Palm database}"));
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string output;
+        int status;
+    };
+    const Case cases[] = {
+        {"input missing", folder.file("missing.pdb"), folder.file("out.rtf"), 2},
+        {"output folder missing", folder.file("doc.pdb"), folder.file("no/such/out.rtf"), 2},
+        {"output is a folder", folder.file("doc.pdb"), folder.path().string(), 2},
+        {"not a Palm database", folder.file("not.pdb"), folder.file("out.rtf"), 3},
+        {"control: a readable database", folder.file("doc.pdb"), folder.file("out.rtf"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = runProgram(RTFQDOC_BINARY, {"-d", c.input, c.output});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.output, c.status == 0 ? "" : failureLine(c.status));
+        EXPECT_EQ(std::filesystem::exists(folder.file("out.rtf")), c.status == 0);
+    }
+}
+
+TEST(DecodeTest, AWriteFailureFailsWithCodeFourAndKeepsTheOldOutput) {
+    TempFolder folder;
+    writeRichDocument(folder.file("doc.pdb"), {kParagraphItem + kRunItem}, true);
+    writeFile(folder.file("out.rtf"), bytesOf("old"));
+    auto failed = runProgram(RTFQDOC_BINARY, {"-d", folder.file("doc.pdb"), folder.file("out.rtf")}, 100);
+    EXPECT_EQ(failed.status, 4);
+    EXPECT_EQ(failed.output, failureLine(4));
+    EXPECT_EQ(asText(readFile(folder.file("out.rtf"))), "old");
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"doc.pdb", "out.rtf"}));
+
+    auto roomy = runProgram(RTFQDOC_BINARY, {"-d", folder.file("doc.pdb"), folder.file("out.rtf")}, 1 << 20);
+    EXPECT_EQ(roomy.status, 0);
+    EXPECT_NE(asText(readFile(folder.file("out.rtf"))), "old");
+}
+
+}  // namespace
+}  // namespace rtfqdoc

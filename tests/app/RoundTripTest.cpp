@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Drivers.h"
+#include "app/ErrorCode.h"
+#include "io/FileInputStream.h"
+#include "io/PushbackReader.h"
+#include "richdoc/RichDocFormat.h"
+#include "rtf/reader/RtfReader.h"
+#include "support/RichDocContent.h"
+#include "support/TempFolder.h"
+
+namespace rtfqdoc {
+namespace {
+
+using testing::RichDocContent;
+using testing::readRichDocContent;
+
+// Corpus files whose round trip goes wrong for a cause outside the decoder.
+// Each keeps going wrong the way it says, so that mending the cause shows up
+// here and the entry can go.
+enum class Divergence {
+    ConvertRefused,   // the first conversion fails with code 5
+    DocumentDiffers,  // the second document differs from the first
+};
+
+struct KnownDivergence {
+    const char* path;
+    Divergence what;
+    const char* cause;
+};
+
+constexpr const char* kSuperAfterSub =
+    "\\super right after \\sub raises only Superscript(1), so the run keeps both bits, and the \\nosupersub "
+    "after it clears only the superscript: subscript then stays on for the rest of the document";
+constexpr const char* kLastParagraphFormat =
+    "the document's closing brace restores the paragraph properties before the document ends, so the last "
+    "paragraph (which has no \\par) loses the \\pagebb written for it";
+
+const KnownDivergence kKnownDivergences[] = {
+    {"rtf/thirdparty/erdomke_RtfPipe/Issue49.rtf", Divergence::ConvertRefused,
+     "the RTF reader rejects it on purpose (its font table is left open over the body)"},
+    {"rtf/generated/formatting.pandoc.rtf", Divergence::DocumentDiffers, kSuperAfterSub},
+    {"rtf/thirdparty/erdomke_RtfPipe/docu__RtfTestDocument.rtf", Divergence::DocumentDiffers, kSuperAfterSub},
+    {"rtf/generated/sections.soffice.rtf", Divergence::DocumentDiffers, kLastParagraphFormat},
+    {"rtf/thirdparty/apache_tika/testRTFBoldPlain.rtf", Divergence::DocumentDiffers, kLastParagraphFormat},
+    {"rtf/thirdparty/apache_tika/testRTFListOverride.rtf", Divergence::DocumentDiffers, kLastParagraphFormat},
+    {"rtf/thirdparty/erdomke_RtfPipe/Issue35.rtf", Divergence::DocumentDiffers, kLastParagraphFormat},
+    {"rtf/thirdparty/erdomke_RtfPipe/Issue50-1.rtf", Divergence::DocumentDiffers, kLastParagraphFormat},
+    {"rtf/thirdparty/erdomke_RtfPipe/Issue51.rtf", Divergence::DocumentDiffers, kLastParagraphFormat},
+    {"rtf/thirdparty/joshy_striprtf/encoding.rtf", Divergence::DocumentDiffers,
+     "the first document's runs name font 2 while its font-name block lists two fonts (a bare \\f in the "
+     "input), so the RTF names a font its table lacks"},
+};
+
+const KnownDivergence* knownDivergence(const std::string& path) {
+    for (const KnownDivergence& known : kKnownDivergences) {
+        if (path == known.path) return &known;
+    }
+    return nullptr;
+}
+
+// The corpus files that must convert, by their path under the corpus folder.
+std::vector<std::string> convertibleCorpusFiles() {
+    std::vector<std::string> files;
+    std::ifstream manifest(std::string(RTFQDOC_CORPUS) + "/MANIFEST.tsv");
+    std::string line;
+    std::getline(manifest, line);
+    while (std::getline(manifest, line)) {
+        std::istringstream fields(line);
+        std::string path, bytes, expect;
+        std::getline(fields, path, '\t');
+        std::getline(fields, bytes, '\t');
+        std::getline(fields, expect, '\t');
+        if (expect == "ok") files.push_back(path);
+    }
+    return files;
+}
+
+// The text the project's RTF reader finds, with a line feed for each
+// paragraph mark.
+class TextCollector : public RtfReader {
+public:
+    using RtfReader::RtfReader;
+    bool Text(const char* text, std::int32_t length) override {
+        collected.append(text, static_cast<std::size_t>(length));
+        return true;
+    }
+    bool Paragraph() override {
+        collected += '\n';
+        return true;
+    }
+    std::string collected;
+};
+
+// The RTF ends with the closing text " }", whose space reads as one more
+// character at the end of the last paragraph.
+bool endsWithClosingSpace(const std::string& read, const std::string& written) {
+    return read.size() == written.size() + 1 && read.back() == ' ' && read.compare(0, written.size(), written) == 0;
+}
+
+void dropClosingSpace(RichDocContent& content) {
+    if (content.paragraphs.empty()) return;
+    auto& runs = content.paragraphs.back().runs;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        if (run->marker() || run->text.empty()) continue;
+        run->text.pop_back();
+        return;
+    }
+}
+
+// A line spacing of value 0 is written as \sl0, which RTF reads as automatic
+// whatever the mode.
+RichDocContent withAutomaticZeroSpacing(RichDocContent content) {
+    for (auto& paragraph : content.paragraphs) {
+        std::uint8_t& spacing = paragraph.format[7];
+        if ((spacing & richdoc::kLineSpacingValueMask) == 0) spacing = 0;
+    }
+    return content;
+}
+
+// What the second document should hold, seen from the first: an outline
+// level stored as n is written as RTF level n - 1 and stored as such.
+RichDocContent asWrittenToRtf(RichDocContent content) {
+    for (auto& paragraph : content.paragraphs) {
+        std::uint8_t& level = paragraph.format[8];
+        level = level > 0 ? static_cast<std::uint8_t>(level - 1) : 0;
+    }
+    return withAutomaticZeroSpacing(std::move(content));
+}
+
+// The outline as one text, so that a mismatch shows as a line diff.
+std::string outlineText(const RichDocContent& content) {
+    std::string text;
+    for (const std::string& line : content.outline()) text += line + "\n";
+    return text;
+}
+
+class RoundTripTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RoundTripTest, DecodedRtfReadsBackToTheSameTextAndConvertsToTheSameDocument) {
+    const KnownDivergence* known = knownDivergence(GetParam());
+    test::TempFolder folder;
+    const std::string input = std::string(RTFQDOC_CORPUS) + "/" + GetParam();
+    const std::string first = folder.file("first.pdb");
+    const std::string rtf = folder.file("first.rtf");
+    const std::string second = folder.file("second.pdb");
+
+    const bool converted = convert(input.c_str(), first.c_str(), "Round trip", true, false, false);
+    if (known && known->what == Divergence::ConvertRefused) {
+        EXPECT_FALSE(converted) << known->cause;
+        EXPECT_EQ(errorCode, kRtfFailed);
+        return;
+    }
+    ASSERT_TRUE(converted) << "code " << errorCode;
+    ASSERT_TRUE(decode(first.c_str(), rtf.c_str())) << "code " << errorCode;
+    RichDocContent original = readRichDocContent(first);
+    ASSERT_TRUE(original.read);
+
+    FileInputStream rtfInput;
+    ASSERT_TRUE(rtfInput.open(rtf.c_str()));
+    PushbackReader source(rtfInput);
+    TextCollector reader(&source);
+    EXPECT_TRUE(reader.Read()) << "RTF reader error " << reader.errorCode();
+    EXPECT_EQ(reader.errorCode(), 0);
+    const std::string text = original.text();
+    if (!endsWithClosingSpace(reader.collected, text)) {
+        EXPECT_EQ(reader.collected, text);
+    }
+
+    ASSERT_TRUE(convert(rtf.c_str(), second.c_str(), "Round trip", true, false, false)) << "code " << errorCode;
+    RichDocContent again = readRichDocContent(second);
+    ASSERT_TRUE(again.read);
+    if (endsWithClosingSpace(again.text(), text)) dropClosingSpace(again);
+    if (known) {
+        EXPECT_NE(outlineText(withAutomaticZeroSpacing(again)), outlineText(asWrittenToRtf(original)))
+            << "no longer differs; drop it from kKnownDivergences: " << known->cause;
+    } else {
+        EXPECT_EQ(outlineText(withAutomaticZeroSpacing(again)), outlineText(asWrittenToRtf(original)));
+    }
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = std::to_string(info.index) + "_";
+    for (char c : info.param.substr(info.param.rfind('/') + 1)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, RoundTripTest, ::testing::ValuesIn(convertibleCorpusFiles()), testName);
+
+}  // namespace
+}  // namespace rtfqdoc

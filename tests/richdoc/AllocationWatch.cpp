@@ -1,0 +1,21 @@
+#include "AllocationWatch.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::size_t largest = 0;
+}
+
+void* operator new(std::size_t size) {
+    if (size > largest) largest = size;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace rtfqdoc::testing {
+std::size_t largestAllocation() { return largest; }
+void resetLargestAllocation() { largest = 0; }
+}  // namespace rtfqdoc::testing

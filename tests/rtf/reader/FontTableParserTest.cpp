@@ -1,0 +1,65 @@
+#include "rtf/reader/FontTableParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HookCases.h"
+
+namespace rtfqdoc::testing {
+namespace {
+
+const char* const kTwoFonts =
+    "FontTableBegin\nFontTableEntry 0 Arial\nFontTableEntry 1 Times New Roman\nFontTableEnd\n";
+
+TEST(FontTableParser, ReadsGroupedAndUngroupedEntries) {
+    const HookCase cases[] = {
+        {"grouped", "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times New Roman;}}", kTwoFonts},
+        {"ungrouped", "{\\fonttbl\\f0\\fswiss Arial;\\f1 Times New Roman;}", kTwoFonts},
+        {"white space between entries", "{\\fonttbl\r\n{\\f0\\fswiss Arial;}\r\n {\\f1 Times New Roman;}\r\n}", kTwoFonts},
+        {"panose group is thrown away", "{\\fonttbl{\\f0\\froman{\\*\\panose 02020603050405020304}Times;}}",
+         "FontTableBegin\nFontTableEntry 0 Times\nFontTableEnd\n"},
+        {"group inside the name is thrown away",
+         "{\\fonttbl{\\f3\\froman Liberation Serif{\\*\\falt Times New Roman};}}",
+         "FontTableBegin\nFontTableEntry 3 Liberation Serif\nFontTableEnd\n"},
+        {"words before the number, as Word 2007 writes",
+         "{\\fonttbl{\\flomajor\\f31500\\fbidi \\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}"
+         "Times New Roman;}{\\fhiminor\\f31506\\fbidi \\fswiss\\fcharset0\\fprq2 Calibri;}}",
+         "FontTableBegin\nFontTableEntry 31500 Times New Roman\nFontTableEntry 31506 Calibri\nFontTableEnd\n"},
+        {"the first number counts", "{\\fonttbl{\\f4\\f5 A;}}", "FontTableBegin\nFontTableEntry 4 A\nFontTableEnd\n"},
+        {"empty name", "{\\fonttbl{\\f0;}}", "FontTableBegin\nFontTableEntry 0 \nFontTableEnd\n"},
+        {"name keeps inner spaces and braces' neighbours", "{\\fonttbl{\\f2 Courier  New ;}}",
+         "FontTableBegin\nFontTableEntry 2 Courier  New \nFontTableEnd\n"},
+        {"text after the table reads normally", "{\\rtf1{\\fonttbl{\\f0 A;}}x}",
+         "UnknownWord rtf1\nFontTableBegin\nFontTableEntry 0 A\nFontTableEnd\nText x\n"},
+        {"the table group closes without announcing", "{\\b{\\fonttbl{\\f0 A;}}x}",
+         "Bold 1\nFontTableBegin\nFontTableEntry 0 A\nFontTableEnd\nText x\nBold 0\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(FontTableParser, RejectsMalformedTables) {
+    const std::string name255(255, 'n');
+    const HookCase cases[] = {
+        {"entry without a number", "{\\fonttbl{\\fnil Arial;}}", "FontTableBegin\n", 10},
+        {"control: entry with a number", "{\\fonttbl{\\fnil\\f0 Arial;}}",
+         "FontTableBegin\nFontTableEntry 0 Arial\nFontTableEnd\n"},
+        {"f without a parameter", "{\\fonttbl{\\f Arial;}}", "FontTableBegin\n", 10},
+        {"stray text", "{\\fonttbl x}", "FontTableBegin\n", 10},
+        {"name without semicolon runs on to the end", "{\\fonttbl{\\f0 Arial}}", "FontTableBegin\n", 12},
+        {"control: name with semicolon", "{\\fonttbl{\\f0 Arial;}}",
+         "FontTableBegin\nFontTableEntry 0 Arial\nFontTableEnd\n"},
+        {"name of 256 characters", "{\\fonttbl{\\f0 " + name255 + "n;}}", "FontTableBegin\n", 9},
+        {"control: name of 255 characters", "{\\fonttbl{\\f0 " + name255 + ";}}",
+         "FontTableBegin\nFontTableEntry 0 " + name255 + "\nFontTableEnd\n"},
+        {"input ends inside the table", "{\\fonttbl{\\f0 Arial;}", "FontTableBegin\nFontTableEntry 0 Arial\n", 12},
+        {"input ends inside an entry", "{\\fonttbl{\\f0", "FontTableBegin\n", 12},
+        {"input ends inside a nested group", "{\\fonttbl{\\f0{\\*\\panose 0", "FontTableBegin\n", 12},
+        {"input ends after a backslash", "{\\fonttbl{\\f0\\", "FontTableBegin\n", 10},
+        {"table at the outermost level closes a group that is not open", "\\fonttbl{\\f0 A;}}", "", 1},
+    };
+    expectHooks(cases);
+}
+
+}  // namespace
+}  // namespace rtfqdoc::testing

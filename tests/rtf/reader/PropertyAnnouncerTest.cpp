@@ -1,0 +1,82 @@
+#include "rtf/reader/PropertyAnnouncer.h"
+
+#include <gtest/gtest.h>
+
+#include "HookCases.h"
+
+namespace rtfqdoc::testing {
+namespace {
+
+TEST(PropertyAnnouncer, AnnouncesOnlyChangesOfReportedProperties) {
+    const HookCase cases[] = {
+        {"bold on and off", "\\b x\\b0 y", "Bold 1\nText x\nBold 0\nText y\n"},
+        {"repeated word announces once", "\\b\\b\\b1 x", "Bold 1\nText x\n"},
+        {"bold off when already off", "\\b0 x", "Text x\n"},
+        {"any non-zero value is on", "\\b5\\b7 x", "Bold 1\nText x\n"},
+        {"font size always announced", "\\fs24\\fs24 x", "FontSize 24\nFontSize 24\nText x\n"},
+        {"font always announced", "\\f1\\f1", "Font 1\nFont 1\n"},
+        {"alignment codes", "\\qc\\qr\\qj\\ql\\ql", "Alignment 1\nAlignment 2\nAlignment 3\nAlignment 0\n"},
+        {"super then sub", "\\super\\sub\\sub\\nosupersub\\nosupersub",
+         "Superscript 1\nSubscript 1\nSubscript 0\n"},
+        {"nosupersub after super", "\\super\\nosupersub", "Superscript 1\nSuperscript 0\n"},
+        {"colours announced on change", "\\cf2\\cf2\\highlight3\\cf0", "TextColor 2\nHighlight 3\nTextColor 0\n"},
+        {"paragraph values",
+         "\\li100\\ri200\\fi-50\\sb10\\sa20\\s3\\sl240\\slmult1\\outlinelevel2\\li100",
+         "LeftIndent 100\nRightIndent 200\nFirstLineIndent -50\nSpaceBefore 10\nSpaceAfter 20\nStyle 3\n"
+         "LineSpacing 240\nLineSpacingMultiple 1\nOutlineLevel 2\n"},
+        {"paragraph flags", "\\pagebb\\keep\\keepn\\keep", "PageBreakBefore 1\nKeepTogether 1\nKeepWithNext 1\n"},
+        {"section page break always announced", "\\sbkpage\\sbkpage\\sbknone", "PageBreakBefore 1\nPageBreakBefore 1\n"},
+        {"charset words", "\\ansi\\mac", "Charset 0\nCharset 1\n"},
+        {"default font becomes the current font silently", "\\deff2 x\\plain y",
+         "DefaultFontWord 2\nDefaultFont 2\nText x\nFont 2\nText y\n"},
+        {"document and section words raise nothing",
+         "\\paperw\\paperh1\\margl1440\\margr1\\margt1\\margb1\\pgnstart5\\facingp\\landscape"
+         "\\cols2\\sbkcol\\sbkeven\\sbkodd\\pgnx1\\pgny1\\pgndec\\pgnucrm\\pgnlcrm\\pgnucltr\\pgnlcltr x",
+         "Text x\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(PropertyAnnouncer, GroupCloseAnnouncesRestoredValues) {
+    const HookCase cases[] = {
+        {"bold in a group", "{\\b x}y", "Bold 1\nText x\nBold 0\nText y\n"},
+        {"font size restored once", "{\\fs30 a}{b}", "FontSize 30\nText a\nFontSize 24\nText b\n"},
+        {"alignment restored", "{\\qc x}", "Alignment 1\nText x\nAlignment 0\n"},
+        {"page break before restored", "{\\pagebb x}", "PageBreakBefore 1\nText x\nPageBreakBefore 0\n"},
+        {"outer properties survive an inner group", "\\f1 x{\\b y}z", "Font 1\nText x\nBold 1\nText y\nBold 0\nText z\n"},
+        {"character properties in order",
+         "\\ul\\i\\strike\\b{\\b0\\ul0\\i0\\strike0\\f2\\fs30\\super\\cf2\\highlight3 x}",
+         "Underline 1\nItalic 1\nStrike 1\nBold 1\nBold 0\nUnderline 0\nItalic 0\nStrike 0\nFont 2\nFontSize 30\n"
+         "Superscript 1\nTextColor 2\nHighlight 3\nText x\n"
+         "Bold 1\nUnderline 1\nItalic 1\nStrike 1\nFont 0\nFontSize 24\nSuperscript 0\nTextColor 0\nHighlight 0\n"},
+        {"subscript restored", "{\\sub x}", "Subscript 1\nText x\nSubscript 0\n"},
+        {"superscript restored over subscript", "\\super{\\sub x}", "Superscript 1\nSubscript 1\nText x\nSuperscript 1\n"},
+        {"paragraph properties in order",
+         "{\\qj\\li100\\ri200\\fi-50\\sb10\\sa20\\s3\\pagebb\\keep\\keepn\\sl240\\slmult1\\outlinelevel2 x}",
+         "Alignment 3\nLeftIndent 100\nRightIndent 200\nFirstLineIndent -50\nSpaceBefore 10\nSpaceAfter 20\n"
+         "Style 3\nPageBreakBefore 1\nKeepTogether 1\nKeepWithNext 1\nLineSpacing 240\nLineSpacingMultiple 1\n"
+         "OutlineLevel 2\nText x\n"
+         "LeftIndent 0\nRightIndent 0\nFirstLineIndent 0\nSpaceBefore 0\nSpaceAfter 0\nStyle 0\n"
+         "PageBreakBefore 0\nKeepTogether 0\nKeepWithNext 0\nLineSpacing 0\nLineSpacingMultiple 0\nOutlineLevel 0\n"
+         "Alignment 0\n"},
+        {"group with no change announces nothing", "\\b{x}y", "Bold 1\nText x\nText y\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(PropertyAnnouncer, PlainAndPardResetAndAnnounce) {
+    const HookCase cases[] = {
+        {"plain", "\\b\\i\\fs30\\cf1 x\\plain y",
+         "Bold 1\nItalic 1\nFontSize 30\nTextColor 1\nText x\nBold 0\nItalic 0\nTextColor 0\nText y\n"},
+        {"plain returns to the default font", "\\deff3\\f1 x\\plain y",
+         "DefaultFontWord 3\nDefaultFont 3\nFont 1\nText x\nFont 3\nText y\n"},
+        {"pard", "\\li100\\qc\\keep x\\pard y", "LeftIndent 100\nAlignment 1\nKeepTogether 1\nText x\n"
+                                               "LeftIndent 0\nKeepTogether 0\nAlignment 0\nText y\n"},
+        {"pard leaves character properties", "\\b\\li5 x\\pard y", "Bold 1\nLeftIndent 5\nText x\nLeftIndent 0\nText y\n"},
+        {"plain leaves paragraph properties", "\\b\\li5 x\\plain y", "Bold 1\nLeftIndent 5\nText x\nBold 0\nText y\n"},
+    };
+    expectHooks(cases);
+}
+
+}  // namespace
+}  // namespace rtfqdoc::testing

@@ -1,0 +1,123 @@
+#include "rtf/reader/RtfImporter.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "io/MemoryStreams.h"
+#include "support/RecordingWriter.h"
+
+namespace rtfqdoc::testing {
+namespace {
+
+struct Import {
+    bool result;
+    int errorCode;
+    std::string calls;  // one writer call per line
+};
+
+Import import(const std::string& rtf, bool keepStyleSheet = false, bool keepPictures = false,
+              std::set<std::string> failing = {}) {
+    MemoryInputStream input(rtf);
+    PushbackReader source(input);
+    RecordingWriter writer;
+    writer.failing = std::move(failing);
+    RtfImporter importer(&source, &writer, keepStyleSheet, keepPictures);
+    const bool result = importer.Read();
+    std::string calls;
+    for (const std::string& line : writer.lines) (calls += line) += '\n';
+    return {result, importer.errorCode(), calls};
+}
+
+TEST(RtfImporter, ForwardsEveryEventToTheWriter) {
+    const Import result = import(
+        "{\\rtf1\\b\\ul\\i\\strike\\super\\cf1\\highlight2\\fs20 a{\\sub b}\\par"
+        "\\s1\\qc\\li10\\ri20\\fi-30\\pagebb\\keep\\keepn\\sl-240\\slmult1\\sb5\\sa6\\outlinelevel1 c\\page "
+        "{\\colortbl;\\red1\\green2\\blue3;}{\\info{\\title t}}}");
+    EXPECT_TRUE(result.result);
+    EXPECT_EQ(result.calls,
+              "BeginDocument\nSetBold 1\nSetUnderline 1\nSetItalic 1\nSetStrikeout 1\nSetSuperscript 1\n"
+              "SetColor 1\nSetHighlight 2\nSetFontSize 20\nWriteString a\nSetSubscript 1\nWriteString b\n"
+              "SetSuperscript 1\nEndParagraph\n"
+              "SetStyle 1\nSetAlignment 1\nSetLeftIndent 10\nSetRightIndent 20\nSetFirstLineIndent -30\n"
+              "SetPageBreakBefore 1\nSetKeepTogether 1\nSetKeepWithNext 1\nSetLineSpacing -240\n"
+              "SetLineSpacingMultiple 1\nSetSpaceBefore 5\nSetSpaceAfter 6\nSetOutlineLevel 1\nWriteString c\n"
+              "PageBreak\nBeginColorTable\nAddColor 1 2 3\nEndColorTable\nSetDocumentInfo {\\info{\\title t}}\n"
+              "SetBold 0\nSetUnderline 0\nSetItalic 0\nSetStrikeout 0\nSetFontSize 24\nSetSuperscript 0\n"
+              "SetColor 0\nSetHighlight 0\nSetLeftIndent 0\nSetRightIndent 0\nSetFirstLineIndent 0\n"
+              "SetSpaceBefore 0\nSetSpaceAfter 0\nSetStyle 0\nSetPageBreakBefore 0\nSetKeepTogether 0\n"
+              "SetKeepWithNext 0\nSetLineSpacing 0\nSetLineSpacingMultiple 0\nSetOutlineLevel 0\nSetAlignment 0\n"
+              "EndDocument\n");
+}
+
+TEST(RtfImporter, RenumbersFontsByTheirPlaceInTheTable) {
+    const Import result = import("{\\rtf1\\deff0{\\fonttbl{\\f3 Courier;}{\\f0 Arial;}}\\f3 a\\f7 b\\f0 c}");
+    EXPECT_TRUE(result.result);
+    EXPECT_EQ(result.calls,
+              "BeginDocument\nBeginFontTable\nBeginFontTable\nAddFont Arial\nAddFont Courier\nEndFontTable\n"
+              "SetFont 0\nSetFont 1\nWriteString a\nSetFont 0\nWriteString b\nSetFont 0\nWriteString c\n"
+              "EndDocument\n");
+}
+
+TEST(RtfImporter, SelectsTheDefaultFontWhenTheTableEnds) {
+    const Import result = import("\\deff5{\\fonttbl{\\f0 A;}{\\f2 B;}{\\f5 C;}{\\f5 D;}{\\f0 E;}}");
+    EXPECT_EQ(result.calls,
+              "BeginDocument\nBeginFontTable\nBeginFontTable\nAddFont E\nAddFont A\nAddFont B\nAddFont C\n"
+              "AddFont D\nEndFontTable\nSetFont 3\nEndDocument\n");
+}
+
+TEST(RtfImporter, PassesStyleSheetAndPicturesOnlyWhenAsked) {
+    const std::string rtf = "{\\stylesheet{\\s1 H;}}{\\pict{\\*\\blipuid 0a}\\pngblip 00}";
+    EXPECT_EQ(import(rtf).calls, "BeginDocument\nEndDocument\n");
+    EXPECT_EQ(import(rtf, true, false).calls, "BeginDocument\nSetStyleSheet {\\stylesheet{\\s1 H;}}\nEndDocument\n");
+    EXPECT_EQ(import(rtf, false, true).calls,
+              "BeginDocument\nAddPicture 0a 33 {\\pict{\\*\\blipuid 0a}\\pngblip 00}\nEndDocument\n");
+}
+
+TEST(RtfImporter, ReadsDrawingObjectsAndDropsBookmarks) {
+    EXPECT_EQ(import("{\\*\\do\\dobxpage{\\dptxbxtext hello}}").calls, "BeginDocument\nWriteString hello\nEndDocument\n");
+    EXPECT_EQ(import("{\\*\\bkmkstart a}").calls, "BeginDocument\nEndDocument\n");
+    // control: other star groups stay skipped
+    EXPECT_EQ(import("{\\*\\shpinst{\\shptxt hello}}").calls, "BeginDocument\nEndDocument\n");
+}
+
+TEST(RtfImporter, FailsWithTheWriterOrTheParse) {
+    struct Case {
+        const char* name;
+        std::string rtf;
+        std::set<std::string> failing;
+        bool result;
+        int errorCode;
+        const char* calls;
+    } cases[] = {
+        {"BeginDocument fails: nothing is read", "x", {"BeginDocument"}, false, 0, "BeginDocument\n"},
+        {"EndDocument fails", "x", {"EndDocument"}, false, 0, "BeginDocument\nWriteString x\nEndDocument\n"},
+        {"WriteString fails", "x\\par y", {"WriteString"}, false, 10, "BeginDocument\nWriteString x\n"},
+        {"EndParagraph fails", "x\\par y", {"EndParagraph"}, false, 10, "BeginDocument\nWriteString x\nEndParagraph\n"},
+        {"parse fails: EndDocument is not called", "{x", {}, false, 3, "BeginDocument\nWriteString x\n"},
+        {"control: all succeed", "{x}", {}, true, 0, "BeginDocument\nWriteString x\nEndDocument\n"},
+        {"other failures are not looked at", "\\b x", {"SetBold"}, true, 0, "BeginDocument\nSetBold 1\nWriteString x\nEndDocument\n"},
+    };
+    for (const Case& c : cases) {
+        const Import result = import(c.rtf, false, false, c.failing);
+        EXPECT_EQ(result.result, c.result) << c.name;
+        EXPECT_EQ(result.errorCode, c.errorCode) << c.name;
+        EXPECT_EQ(result.calls, c.calls) << c.name;
+    }
+}
+
+TEST(RtfImporter, HugeFontTableStaysLinear) {
+    std::string rtf = "{\\fonttbl";
+    for (int i = 0; i < 200'000; ++i) rtf += i % 2 ? "\\f7 A;" : "\\f0 B;";
+    rtf += "}";
+    for (int i = 0; i < 200'000; ++i) rtf += "\\f7 ";
+    MemoryInputStream input(rtf);
+    PushbackReader source(input);
+    DocumentWriter writer(nullptr);
+    RtfImporter importer(&source, &writer, false, false);
+    EXPECT_TRUE(importer.Read());
+}
+
+}  // namespace
+}  // namespace rtfqdoc::testing

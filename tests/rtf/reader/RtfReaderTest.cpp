@@ -1,0 +1,197 @@
+#include "rtf/reader/RtfReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HookCases.h"
+#include "support/RecordingReader.h"
+
+namespace rtfqdoc::testing {
+namespace {
+
+TEST(RtfReader, SplitsTextControlWordsAndControlSymbols) {
+    const HookCase cases[] = {
+        {"word with parameter consumes its space", "\\fs20 text", "FontSize 20\nText text\n"},
+        {"word without parameter", "\\b x", "Bold 1\nText x\n"},
+        {"minus without digits", "\\b-x", "Bold 1\nText x\n"},
+        {"backslash ending a word is given back", "a\\par\\pard b", "Text a\nParagraph\nText b\n"},
+        {"control symbol keeps the space; text is flushed at every backslash", "\\{ x\\}", "Text { x\nText }\n"},
+        {"escaped backslash", "a\\\\b", "Text a\nText \\b\n"},
+        {"special characters", "\\tab\\lquote\\rquote\\bullet\\endash\\emdash\\ldblquote\\rdblquote",
+         "Text \\x09\nText \\x91\nText \\x92\nText \\x95\nText \\x96\nText \\x97\nText \\x93\nText \\x94\n"},
+        {"non-breaking space and hyphen", "\\~\\_", "Text  \nText -\n"},
+        {"optional hyphen and Unicode are unknown",
+         "\\-\\u8364?\\uc1\\ansicpg1252", "UnknownWord -\nUnknownWord u8364\nText ?\nUnknownWord uc1\nUnknownWord ansicpg1252\n"},
+        {"names are case-sensitive", "\\B x", "UnknownWord B\nText x\n"},
+        {"line breaks never reach Text", "a\r\nb\nc\rd", "Text abcd\n"},
+        {"backslash before a line break is a control symbol", "a\\\nb", "Text a\nUnknownWord \\x0A\nText b\n"},
+        {"NUL bytes are ignored", std::string("a\0b", 3), "Text ab\n"},
+        {"byte 0xFF is text", "a\xFF" "b", "Text a\\xFFb\n"},
+        {"page", "\\page x", "PageBreak\nText x\n"},
+        {"cell appends a space", "a\\cell b", "Text a\nText  b\n"},
+        {"line and trowd end paragraphs", "\\line\\trowd", "Paragraph\nParagraph\n"},
+        {"clamped parameter", "\\li99999999999 x", "LeftIndent 2147483647\nText x\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(RtfReader, DecodesHexEscapesAndSkipsBinaryData) {
+    const HookCase cases[] = {
+        {"hex escape", "\\'e9t\\'E9", "Text \\xE9t\nText \\xE9\n"},
+        {"hex zero yields nothing", "a\\'00b", "Text a\nText b\n"},
+        {"bin data is discarded", "\\bin3 abcd", "Text d\n"},
+        {"bin data may hold braces", "{\\bin3 }{\\d}x", "Text d\nText x\n"},
+        {"bin0", "\\bin0 x", "Text x\n"},
+        {"bin data in a skipped group stays data", "{\\header\\bin3 }}{}x", "GroupSkipChanged 1\nText x\n"},
+        {"bin data in a star group stays data", "{\\*\\shprslt\\bin4 }{\\pa}c",
+         "StarDestination\nGroupSkipChanged 1\nText c\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(RtfReader, MalformedHexEscapeRecordsCodeAndReadsOn) {
+    struct Case {
+        const char* rtf;
+        const char* hooks;
+        int code;
+    } cases[] = {
+        {"\\'zzq", "UnknownWord '\nText q\n", 4},
+        {"\\'e", "UnknownWord '\n", 12},
+        {"\\'e9q", "Text \\xE9q\n", 0},  // control
+    };
+    for (const Case& c : cases) {
+        const RecordedRead read = recordRead(c.rtf);
+        EXPECT_TRUE(read.result) << c.rtf;
+        EXPECT_EQ(read.errorCode, c.code) << c.rtf;
+        EXPECT_EQ(read.hooks(), c.hooks) << c.rtf;
+    }
+}
+
+TEST(RtfReader, TranslatesMacDocumentsToCodePage1252) {
+    const HookCase cases[] = {
+        {"hex escape", "\\mac \\'8e", "Charset 1\nText \\xE9\n"},
+        {"raw byte", "\\mac \x8e", "Charset 1\nText \\xE9\n"},
+        {"special character from the Mac table", "\\mac \\lquote", "Charset 1\nText \\x91\n"},
+        {"0xFF yields no character", "\\mac a\xFF" "b", "Charset 1\nText ab\n"},
+        {"ASCII is unchanged", "\\mac a\\'41", "Charset 1\nText a\nText A\n"},
+        {"ANSI document is not translated", "\\ansi \\'8e\x8e", "Charset 0\nText \\x8E\\x8E\n"},
+        {"the charset is restored with its group", "{\\mac}\\'8e", "Charset 1\nText \\x8E\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(RtfReader, SkipsIgnoredDestinationsAndStarGroups) {
+    const HookCase cases[] = {
+        {"header", "{\\header text}x", "GroupSkipChanged 1\nText x\n"},
+        {"formatting in a skipped group is not announced", "{\\footnote {\\b note}\\par}x",
+         "GroupSkipChanged 1\nText x\n"},
+        {"star destination", "{\\*\\generator x;}y", "StarDestination\nGroupSkipChanged 1\nText y\n"},
+        {"star without a word", "{\\* x}y", "StarDestination\nGroupSkipChanged 1\nText y\n"},
+        {"drawing object is skipped by default", "{\\*\\do a{\\dptxbxtext hello}}b",
+         "StarDestination\nDrawingObject\nGroupSkipChanged 1\nText b\n"},
+        {"every skipped destination",
+         "{\\author a}{\\buptim a}{\\comment a}{\\creatim a}{\\doccomm a}{\\footer a}{\\footerf a}"
+         "{\\footerl a}{\\footerr a}{\\footnote a}{\\ftncn a}{\\ftnsep a}{\\ftnsepc a}{\\header a}"
+         "{\\headerf a}{\\headerl a}{\\headerr a}{\\keywords a}{\\operator a}{\\printim a}"
+         "{\\privatel a}{\\revtim a}{\\rxe a}{\\subject a}{\\tc a}{\\txe a}{\\xe a}",
+         [] {
+             std::string hooks;
+             for (int i = 0; i < 27; ++i) hooks += "GroupSkipChanged 1\n";
+             return hooks;
+         }()},
+        {"control: an unknown destination is read as text", "{\\unknowndest a}", "UnknownWord unknowndest\nText a\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(RtfReader, HandsTextOnInRunsOfAtMost4095Bytes) {
+    const std::string text(5000, 'a');
+    const RecordedRead read = recordRead(text + "\\par");
+    ASSERT_TRUE(read.result);
+    ASSERT_EQ(read.lines.size(), 3u);
+    EXPECT_EQ(read.lines[0], "Text " + std::string(4095, 'a'));
+    EXPECT_EQ(read.lines[1], "Text " + std::string(905, 'a'));
+    EXPECT_EQ(read.lines[2], "Paragraph");
+}
+
+TEST(RtfReader, StopsWithTheCodeOfEachFailure) {
+    const HookCase cases[] = {
+        {"extra close", "{\\b x}}", "Bold 1\nText x\nBold 0\n", 1},
+        {"control: balanced", "{\\b x}", "Bold 1\nText x\nBold 0\n"},
+        {"unclosed group, text handed on first", "{\\b x", "Bold 1\nText x\n", 3},
+        {"bin without parameter", "\\bin x", "", 6},
+        {"negative bin", "\\bin-1 x", "", 10},
+        {"bin data missing", "\\bin5 abc", "", 10},
+        {"control: bin data present", "\\bin3 abc", ""},
+        {"input ends after a backslash", "x\\", "Text x\n", 10},
+        {"input ends after a minus", "\\li-", "", 10},
+        {"control: word at the end", "x\\li1", "Text x\nLeftIndent 1\n"},
+        {"input ends after star", "{\\*", "StarDestination\n", 12},
+        {"input ends inside a star word", "{\\*\\", "StarDestination\n", 10},
+    };
+    expectHooks(cases);
+}
+
+TEST(RtfReader, StopsWhenAHookFails) {
+    const std::string longText(5000, 'a');
+    struct Case {
+        const char* name;
+        std::string rtf;
+        void (*configure)(RecordingReader&);
+        int code;
+    } cases[] = {
+        {"Text fails on a full buffer", longText, [](RecordingReader& r) { r.textFailsFrom = 0; }, 10},
+        {"Text fails on the flush before markup", "ab\\par", [](RecordingReader& r) { r.textFailsFrom = 0; }, 10},
+        {"Text fails on the flush at the end", "ab", [](RecordingReader& r) { r.textFailsFrom = 0; }, 10},
+        {"control: Text succeeds", longText + "\\par", [](RecordingReader&) {}, 0},
+        {"Paragraph fails", "a\\par b", [](RecordingReader& r) { r.paragraphResult = false; }, 10},
+        {"GroupOpened fails", "{a}", [](RecordingReader& r) { r.groupOpenedResult = 7; }, 7},
+        {"UnknownWord fails", "\\foo a", [](RecordingReader& r) { r.unknownWordResult = 11; }, 11},
+        {"GroupSkipChanged fails", "{\\header a}", [](RecordingReader& r) { r.groupSkipChangedResult = 13; }, 13},
+    };
+    for (const Case& c : cases) {
+        const RecordedRead read = recordRead(c.rtf, c.configure);
+        EXPECT_EQ(read.result, c.code == 0) << c.name;
+        EXPECT_EQ(read.errorCode, c.code) << c.name;
+    }
+}
+
+TEST(RtfReader, TextAfterAFailedParagraphIsNotRead) {
+    const RecordedRead read = recordRead("a\\par b", [](RecordingReader& r) { r.paragraphResult = false; });
+    EXPECT_EQ(read.hooks(), "Text a\nParagraph\n");
+}
+
+TEST(RtfReader, ErrorCodeStartsAtZero) {
+    MemoryInputStream input(std::string{});
+    PushbackReader source(input);
+    RecordingReader reader(&source);
+    EXPECT_EQ(reader.errorCode(), 0);
+    EXPECT_TRUE(reader.Read());
+    EXPECT_EQ(reader.errorCode(), 0);
+}
+
+// A reader that overrides only Text still reads everything.
+class TextOnlyReader : public RtfReader {
+public:
+    using RtfReader::RtfReader;
+    bool Text(const char* text, std::int32_t length) override {
+        collected.append(text, static_cast<std::size_t>(length));
+        return true;
+    }
+    std::string collected;
+};
+
+TEST(RtfReader, ReaderOverridingOnlyTextReadsToTheEnd) {
+    const std::string rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}"
+        "{\\info{\\title t}}\\pard\\qc\\b\\cf1 Hello{\\i  world}\\par{\\*\\bkmkstart m}end}";
+    MemoryInputStream input(rtf);
+    PushbackReader source(input);
+    TextOnlyReader reader(&source);
+    EXPECT_TRUE(reader.Read());
+    EXPECT_EQ(reader.collected, "Hello worldend");
+}
+
+}  // namespace
+}  // namespace rtfqdoc::testing

@@ -1,0 +1,132 @@
+#include "rtf/reader/RtfTokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "io/MemoryStreams.h"
+
+namespace rtfqdoc {
+namespace {
+
+struct WordCase {
+    const char* name;
+    std::string input;  // what follows the backslash
+    const char* wordName;
+    bool hasParameter;
+    const char* parameterText;
+    std::int32_t parameter;
+    int nextByte;  // what the reader takes after the word
+};
+
+TEST(RtfTokenizer, ReadsControlWordsAndTheirDelimiters) {
+    const std::string longName(10000, 'x');
+    const WordCase cases[] = {
+        {"letters then a space", "par x", "par", false, "", 0, 'x'},
+        {"a backslash is given back", "par\\pard", "par", false, "", 0, '\\'},
+        {"parameter", "fs20 text", "fs", true, "20", 20, 't'},
+        {"negative parameter", "li-360x", "li", true, "-360", -360, 'x'},
+        {"a minus without digits is dropped", "b-x", "b", false, "", 0, 'x'},
+        {"control symbol takes no delimiter", "{ x", "{", false, "", 0, ' '},
+        {"a line break is a control symbol", "\nx", "\n", false, "", 0, 'x'},
+        {"NUL is a control symbol", std::string("\0x", 2), "", false, "", 0, 'x'},
+        {"case matters", "B1", "B", true, "1", 1, -1},
+        {"word at the end of input", "par", "par", false, "", 0, -1},
+        {"name cut to 29 letters", longName + "7 z", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxx", true, "7", 7, 'z'},
+        {"leading zeros keep their text", "fs0000000000000000024 ", "fs", true, "0000000000000000024", 24, -1},
+        {"digits past 19 give the value's text", "fs000000000000000000000030 ", "fs", true, "30", 30, -1},
+        {"largest parameter", "li2147483647 ", "li", true, "2147483647", 2147483647, -1},
+        {"smallest parameter", "li-2147483648 ", "li", true, "-2147483648", INT32_MIN, -1},
+        {"clamped above", "li2147483648 ", "li", true, "2147483647", 2147483647, -1},
+        {"clamped below", "li-99999999999999999999999 ", "li", true, "-2147483648", INT32_MIN, -1},
+    };
+    for (const WordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryInputStream input(c.input);
+        PushbackReader source(input);
+        RtfTokenizer tokenizer(source);
+        RtfControlWord word;
+        ASSERT_TRUE(tokenizer.readControlWord(word));
+        EXPECT_STREQ(word.name, c.wordName);
+        EXPECT_EQ(word.hasParameter, c.hasParameter);
+        EXPECT_STREQ(word.parameterText, c.parameterText);
+        if (c.hasParameter) {
+            EXPECT_EQ(word.parameter, c.parameter);
+        }
+        EXPECT_EQ(tokenizer.next(), c.nextByte);
+    }
+}
+
+TEST(RtfTokenizer, ControlWordCannotBeReadWhenInputEndsAfterBackslashOrMinus) {
+    for (const std::string input : {"", "b-"}) {
+        MemoryInputStream stream(input);
+        PushbackReader source(stream);
+        RtfTokenizer tokenizer(source);
+        RtfControlWord word;
+        EXPECT_FALSE(tokenizer.readControlWord(word)) << input;
+    }
+}
+
+TEST(RtfTokenizer, MillionLetterWordIsReadInOnePass) {
+    std::string input(1'000'000, 'a');
+    input += "12 ";
+    MemoryInputStream stream(input, 4096);
+    PushbackReader source(stream);
+    RtfTokenizer tokenizer(source);
+    RtfControlWord word;
+    ASSERT_TRUE(tokenizer.readControlWord(word));
+    EXPECT_EQ(std::string(word.name).size(), 29u);
+    EXPECT_EQ(word.parameter, 12);
+    EXPECT_EQ(tokenizer.next(), -1);
+}
+
+TEST(RtfTokenizer, HexEscapeGivesCodeOrFour) {
+    struct Case {
+        const char* input;
+        int result;
+        int code;
+    } cases[] = {{"e9", 0, 0xE9}, {"E9", 0, 0xE9}, {"0a", 0, 0x0A}, {"zz", 4, -1},
+                 {"9g", 4, -1},   {"e", 12, -1},   {"", 12, -1}};
+    for (const Case& c : cases) {
+        const std::string text = c.input;
+        MemoryInputStream stream(text);
+        PushbackReader source(stream);
+        RtfTokenizer tokenizer(source);
+        int code = -1;
+        EXPECT_EQ(tokenizer.readHexEscape(code), c.result) << c.input;
+        EXPECT_EQ(code, c.code) << c.input;
+    }
+}
+
+TEST(RtfTokenizer, SkipBytesCrossesChunksAndStopsAtEnd) {
+    const std::string input = "0123456789abcdef";
+    MemoryInputStream stream(input, 5);
+    PushbackReader source(stream);
+    RtfTokenizer tokenizer(source);
+    ASSERT_EQ(tokenizer.next(), '0');
+    EXPECT_TRUE(tokenizer.skipBytes(12));
+    EXPECT_EQ(tokenizer.next(), 'd');
+    EXPECT_FALSE(tokenizer.skipBytes(200'000'000));
+    EXPECT_EQ(tokenizer.next(), -1);
+}
+
+TEST(RtfTokenizer, RunStopsAtStopBytesAndChunkEnds) {
+    constexpr ByteSet stops = makeByteSet("\\{");
+    const std::string input = "abc{de\\f";
+    MemoryInputStream stream(input, 5);
+    PushbackReader source(stream);
+    RtfTokenizer tokenizer(source);
+    EXPECT_TRUE(tokenizer.takeRun(stops).empty());  // no chunk yet
+    ASSERT_EQ(tokenizer.next(), 'a');
+    const auto run = tokenizer.takeRun(stops);
+    EXPECT_EQ(std::string(run.begin(), run.end()), "bc");
+    EXPECT_EQ(tokenizer.next(), '{');
+    const auto tail = tokenizer.takeRun(stops);
+    EXPECT_EQ(std::string(tail.begin(), tail.end()), "d");  // the chunk ends here
+    EXPECT_EQ(tokenizer.next(), 'e');
+    EXPECT_TRUE(tokenizer.takeRun(stops).empty());
+    EXPECT_EQ(tokenizer.next(), '\\');
+}
+
+}  // namespace
+}  // namespace rtfqdoc
