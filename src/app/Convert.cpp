@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "app/Drivers.h"
 #include "app/ErrorCode.h"
@@ -17,6 +20,7 @@ namespace rtfqdoc {
 
 namespace {
 constexpr std::uint32_t kRecordSize = 4096;
+constexpr std::uintmax_t kTextReserveLimit = 64u << 20;
 }  // namespace
 
 bool isRtfFile(const char* path) {
@@ -46,6 +50,12 @@ bool convert(const char* inputPath, const char* outputPath, const char* title, b
     DocOutputStream stream(database);
     database.newRecord(0, 0);
     RichDocBuilder builder(&stream);
+    // Text is taken from the input's bytes, so the input's size bounds it.
+    // Capped so that a huge input of mostly pictures asks for no more
+    // address space than a large text could need.
+    std::error_code sizeError;
+    const std::uintmax_t inputSize = std::filesystem::file_size(inputPath, sizeError);
+    if (!sizeError) builder.reserveText(static_cast<std::size_t>(std::min<std::uintmax_t>(inputSize, kTextReserveLimit)));
     PushbackReader reader(input);
     RtfImporter importer(&reader, &builder, keepStyleSheet, keepPictures);
     if (!importer.Read()) {

@@ -41,6 +41,10 @@ public:
     // ordinary format (a marker's successor resumes the carry-over format).
     richdoc::RunFormat& startRun();
 
+    // Makes room for this many bytes of text at once, so that the text is not
+    // copied again each time it outgrows its storage.
+    void reserveText(std::size_t bytes) { text_.reserve(bytes); }
+
     // Appends text to the last run. Every tab byte starts a run first, so a
     // tab always opens a run; no byte is converted.
     void append(const char* data, std::size_t length);

@@ -99,6 +99,11 @@ public:
     bool BeginRun(const std::uint8_t* format, std::uint16_t textLength) override;
     bool SetParagraphFormat(const std::uint8_t* format) override;
 
+    // A hint that the document's text will hold about this many bytes: room
+    // for it is made at once instead of by copying the text as it grows.
+    // Reserved room that stays unused costs address space, not memory.
+    void reserveText(std::size_t bytes) { body_.reserveText(bytes); }
+
     // The collected body, for inspection.
     const ParagraphList& body() const { return body_; }
 

@@ -17,6 +17,11 @@ bool FileInputStream::open(const char* path) {
         close();
         return false;
     }
+    // Databases are read a record at a time; with the usual 4 KiB buffer
+    // that is a system call every 4 KiB. stdio ignores the size of a buffer
+    // it is not given.
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kChunkSize);
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kChunkSize);
     return true;
 }
 

@@ -36,6 +36,9 @@ public:
 private:
     std::FILE* file_ = nullptr;
     std::unique_ptr<std::uint8_t[]> chunk_;
+    // The stdio buffer of the open file; the destructor closes the file
+    // before this goes.
+    std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace rtfqdoc

@@ -8,13 +8,18 @@ FileOutputStream::~FileOutputStream() { close(); }
 
 bool FileOutputStream::open(const char* path) {
     close();
-    file_ = std::fopen(path, "wb");
-    return file_ != nullptr;
+    std::FILE* file = std::fopen(path, "wb");
+    if (file) attach(file);
+    return file != nullptr;
 }
 
 void FileOutputStream::attach(std::FILE* file) {
     close();
     file_ = file;
+    // Output then leaves in 64 KiB blocks instead of the usual 4 KiB system
+    // calls. stdio ignores the size of a buffer it is not given.
+    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+    if (file_) std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
 }
 
 bool FileOutputStream::close() {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 
 #include "io/OutputStream.h"
 
@@ -9,6 +11,8 @@ namespace rtfqdoc {
 // Created detached; putByte on a detached stream returns -1.
 class FileOutputStream : public OutputStream {
 public:
+    static constexpr std::size_t kBufferSize = 65536;
+
     FileOutputStream() = default;
     ~FileOutputStream() override;
     FileOutputStream(const FileOutputStream&) = delete;
@@ -16,7 +20,8 @@ public:
 
     // Opens path for binary writing with truncation ("wb"); false on failure.
     bool open(const char* path);
-    // Takes ownership of an already opened file.
+    // Takes ownership of an already opened file that has not been written to
+    // yet, and gives it a buffer of kBufferSize bytes.
     void attach(std::FILE* file);
     // Closes the attached file, if any. Returns false when the final write
     // of buffered bytes failed (a full disk shows up here).
@@ -31,6 +36,9 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    // The stdio buffer of the attached file; the destructor closes the file
+    // before this goes.
+    std::unique_ptr<char[]> buffer_;
 };
 
 }  // namespace rtfqdoc
