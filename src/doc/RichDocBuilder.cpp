@@ -93,15 +93,17 @@ bool RichDocBuilder::SetColor(int index) {
     if (index != 0 && (index < 0 || static_cast<std::size_t>(index) >= textColors_.size())) return true;
     int number = 0;
     if (index != 0) {
-        ColorEntry& entry = textColors_[index];
-        // A colour keeps the number it already has even once all fifteen are
-        // handed out; only a colour new after that falls back to the default
-        // colour, since the table has no entry left for it.
-        if (!entry.used && nextColorNumber_ <= kMaxColorNumber) {
-            entry.used = true;
-            entry.number = static_cast<std::uint16_t>(nextColorNumber_++);
+        // Kept for byte-for-byte agreement with other builders of this format:
+        // once fifteen colours are numbered every request yields the default
+        // colour, also for a colour that already has a number.
+        if (nextColorNumber_ <= kMaxColorNumber) {
+            ColorEntry& entry = textColors_[index];
+            if (!entry.used) {
+                entry.used = true;
+                entry.number = static_cast<std::uint16_t>(nextColorNumber_++);
+            }
+            number = entry.number;
         }
-        number = entry.used ? entry.number : 0;
     }
     richdoc::RunFormat& format = body_.startRun();
     format[2] = static_cast<std::uint8_t>((format[2] & 0xF0) | (number & 0x0F));

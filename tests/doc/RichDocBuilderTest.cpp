@@ -143,13 +143,13 @@ const Case kFontAndColorCases[] = {
     {"ColourAndHighlightShareTheirByte",
      [](RichDocBuilder& b) { colors(b, 1); b.SetHighlight(3); b.SetColor(1); b.SetHighlight(4); },
      "000000000000000000000000: 00184100''\n"},
-    {"SixteenthNewColourIsTheDefaultButNumberedColoursKeepTheirs",
+    {"AfterFifteenNumberedColoursEveryColourIsTheDefault",
      [](RichDocBuilder& b) {
          colors(b, 16);
          for (int i = 1; i <= 16; ++i) b.SetColor(i);
          b.PutChar('p'); b.SetColor(1); b.PutChar('1'); b.SetColor(15); b.PutChar('f');
      },
-     "000000000000000000000000: 00180000'p' 00180100'1' 00180F00'f'\n"},
+     "000000000000000000000000: 00180000'p' 00180000'1' 00180000'f'\n"},
 };
 
 const Case kParagraphCases[] = {
