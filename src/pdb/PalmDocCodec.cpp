@@ -1,237 +1,236 @@
 #include "pdb/PalmDocCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <iterator>
+
+#include "pdb/PalmDocMatchFinder.h"
+#include "pdb/PalmDocTokenWriter.h"
+#include "pdb/PalmDocWords.h"
 
 namespace rtfqdoc {
 
-namespace {
-
-constexpr std::size_t kWindow = 2047;
-constexpr std::size_t kMinMatch = 3;
-constexpr std::size_t kMaxMatch = 10;
-constexpr std::uint8_t kMaxRun = 8;
-
-bool needsEscape(std::uint8_t c) { return (c >= 0x01 && c <= 0x08) || c >= 0x80; }
-
-// Writes tokens and merges escaped literals into runs as they are written, so
-// the output is already the merged form: a run stays open only while nothing
-// but escaped literals follows it.
-class TokenWriter {
-public:
-    explicit TokenWriter(std::uint8_t* output) : out_(output), begin_(output) {}
-
-    void literal(std::uint8_t c) {
-        if (spacePending_) {
-            spacePending_ = false;
-            if (c >= 0x40 && c <= 0x7F) {
-                plain(c ^ 0x80);
-                return;
-            }
-            plain(0x20);
-        } else if (c == 0x20) {
-            spacePending_ = true;
-            return;
-        }
-        if (needsEscape(c))
-            escaped(c);
-        else
-            plain(c);
-    }
-
-    void backReference(std::size_t distance, std::size_t length) {
-        flushSpace();
-        const unsigned value = 0x8000u + 8u * static_cast<unsigned>(distance) + static_cast<unsigned>(length - kMinMatch);
-        out_[0] = static_cast<std::uint8_t>(value >> 8);
-        out_[1] = static_cast<std::uint8_t>(value);
-        out_ += 2;
-        run_ = nullptr;
-    }
-
-    std::size_t finish() {
-        flushSpace();
-        return static_cast<std::size_t>(out_ - begin_);
-    }
-
-private:
-    void flushSpace() {
-        if (spacePending_) {
-            spacePending_ = false;
-            plain(0x20);
-        }
-    }
-    void plain(std::uint8_t c) {
-        *out_++ = c;
-        run_ = nullptr;
-    }
-    void escaped(std::uint8_t c) {
-        if (run_ && *run_ < kMaxRun) {
-            ++*run_;
-        } else {
-            run_ = out_;
-            *out_++ = 0;
-            ++*run_;
-        }
-        *out_++ = c;
-    }
-
-    std::uint8_t* out_;
-    std::uint8_t* begin_;
-    std::uint8_t* run_ = nullptr;
-    bool spacePending_ = false;
-};
-
-std::uint32_t load32(const std::uint8_t* bytes) {
-    std::uint32_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
-std::uint64_t load64(const std::uint8_t* bytes) {
-    std::uint64_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
-// Finds the same match as a forward scan of the whole window: every position
-// whose first three bytes equal those at p lies on p's hash chain, so walking
-// the chain within the window sees every match of 3 bytes or more. The chain
-// runs from the newest position to the oldest, and taking a match that is at
-// least as long as the best so far leaves the farthest back among the
-// longest, as the scan picks it.
-template <class Position>
-class MatchFinder {
-public:
-    static std::size_t compress(const std::uint8_t* input, std::size_t length, std::uint8_t* output) {
-        MatchFinder finder(input, length);
-        TokenWriter writer(output);
-        std::size_t p = 0;
-        while (p < length) {
-            std::size_t start = 0;
-            const std::size_t best = finder.longestMatch(p, start);
-            if (best >= kMinMatch) {
-                writer.backReference(p - start, best);
-                for (const std::size_t end = p + best; p < end; ++p) finder.insert(p);
-            } else {
-                writer.literal(input[p]);
-                finder.insert(p);
-                ++p;
-            }
-        }
-        return writer.finish();
-    }
-
-private:
-    static constexpr unsigned kHashBits = 12;
-    // Larger than the window, so a chain link inside the window is never
-    // overwritten by a newer position.
-    static constexpr std::size_t kRing = 4096;
-    static constexpr Position kNone = static_cast<Position>(~Position{0});
-
-    MatchFinder(const std::uint8_t* input, std::size_t length) : input_(input), length_(length) {
-        std::fill(std::begin(head_), std::end(head_), kNone);
-    }
-
-    unsigned hash(std::size_t i) const {
-        // Four bytes are read only where they exist; the key is the first three.
-        const std::uint32_t key = i + 3 < length_ ? load32(input_ + i) & 0xFFFFFFu
-                                                  : input_[i] | (input_[i + 1] << 8) | (input_[i + 2] << 16);
-        return (key * 2654435761u) >> (32 - kHashBits);
-    }
-
-    void insert(std::size_t i) {
-        if (i + 2 >= length_) return;
-        const unsigned h = hash(i);
-        previous_[i % kRing] = head_[h];
-        head_[h] = static_cast<Position>(i);
-    }
-
-    // The length (0 when below 3) and start of the match for position p.
-    std::size_t longestMatch(std::size_t p, std::size_t& start) const {
-        // The candidate never takes in the last input byte.
-        const std::size_t cap = std::min(kMaxMatch, length_ - p - 1);
-        if (cap < kMinMatch) return 0;
-        const std::size_t windowStart = p > kWindow ? p - kWindow : 0;
-        const std::uint8_t* here = input_ + p;
-        std::size_t best = 0;
-        const bool wide = p + 8 <= length_;
-        const std::uint64_t hereWord = wide ? load64(here) : 0;
-        for (std::size_t j = head_[hash(p)]; j != kNone && j >= windowStart; j = previous_[j % kRing]) {
-            const std::uint8_t* there = input_ + j;
-            std::size_t m;
-            if (wide) {
-                // j < p, so the eight bytes at j exist as well.
-                const std::uint64_t difference = load64(there) ^ hereWord;
-                if (difference != 0) {
-                    m = std::min<std::size_t>(static_cast<std::size_t>(__builtin_ctzll(difference)) / 8, cap);
-                } else {
-                    m = std::min<std::size_t>(8, cap);
-                    while (m < cap && there[m] == here[m]) ++m;
-                }
-            } else {
-                m = 0;
-                while (m < cap && there[m] == here[m]) ++m;
-            }
-            if (m >= best) {
-                best = m;
-                start = j;
-            }
-        }
-        return best >= kMinMatch ? best : 0;
-    }
-
-    const std::uint8_t* input_;
-    std::size_t length_;
-    Position head_[1u << kHashBits];
-    Position previous_[kRing];
-};
-
-}  // namespace
+using namespace palmdoc;
 
 std::size_t palmdocCompress(const std::uint8_t* input, std::size_t length, std::uint8_t* output) {
-    // Records are at most 4096 bytes; 16-bit positions keep the tables in L1.
-    if (length < 0xFFFF) return MatchFinder<std::uint16_t>::compress(input, length, output);
-    return MatchFinder<std::uint32_t>::compress(input, length, output);
+    PalmDocMatchFinder finder(input, length);
+    PalmDocTokenWriter writer(output);
+    std::size_t p = 0;
+    while (p < length) {
+        const PalmDocMatch match = finder.find(p);
+        if (match.length >= kMinMatch) {
+            writer.backReference(match.distance, match.length);
+            p += match.length;
+        } else {
+            writer.literal(input[p]);
+            ++p;
+        }
+    }
+    return writer.finish();
 }
+
+namespace {
+
+// What a token's first byte says about the token: the output bytes it makes
+// (0 for a back-reference, whose length is in its second byte), whether it
+// is a run, and for a literal or a space pair its output as a word.
+struct TokenShape {
+    std::uint8_t outputLength;
+    bool run;
+    std::uint64_t word;
+};
+
+constexpr std::array<TokenShape, 256> kTokenShapes = [] {
+    std::array<TokenShape, 256> shapes{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        if (b >= 0x01 && b <= 0x08)
+            shapes[b] = {byte, true, 0};
+        else if (b < 0x80)
+            shapes[b] = {1, false, wordOf(byte, 0)};
+        else if (b < 0xC0)
+            shapes[b] = {0, false, 0};
+        else
+            shapes[b] = {2, false, wordOf(0x20, static_cast<std::uint8_t>(b ^ 0x80))};
+    }
+    return shapes;
+}();
+
+bool isRun(std::uint8_t b) { return static_cast<std::uint8_t>(b - 1) < 8; }
+
+// Decodes one token at input[i] with every check; false when it is
+// malformed or does not fit below limit.
+bool decodeToken(const std::uint8_t* input, std::size_t length, std::uint8_t* output, std::size_t limit,
+                 std::size_t& i, std::size_t& o) {
+    if (o >= limit) return false;
+    const std::uint8_t b = input[i++];
+    if (isRun(b)) {
+        if (length - i < b || limit - o < b) return false;
+        std::memcpy(output + o, input + i, b);
+        i += b;
+        o += b;
+    } else if (b < 0x80) {
+        output[o++] = b;
+    } else if (b < 0xC0) {
+        if (i >= length) return false;
+        const std::size_t distance = (std::size_t{b & 0x3Fu} << 5) | (input[i] >> 3);
+        const std::size_t count = (input[i] & 7u) + kMinMatch;
+        ++i;
+        // Distance 0 would copy output not yet written.
+        if (distance == 0 || distance > o || limit - o < count) return false;
+        for (std::size_t k = 0; k < count; ++k, ++o) output[o] = output[o - distance];
+    } else {
+        if (limit - o < 2) return false;
+        output[o++] = 0x20;
+        output[o++] = b ^ 0x80;
+    }
+    return true;
+}
+
+// Copies the back-reference at `at` a byte at a time, which is right for
+// any distance, overlapping ones included; returns the new output length,
+// or 0 when the distance is 0 or reaches before the start.
+std::size_t copyReference(const std::uint8_t* at, std::uint8_t* output, std::size_t o) {
+    const std::size_t distance = (std::size_t{at[0] & 0x3Fu} << 5) | (at[1] >> 3);
+    const std::size_t count = (at[1] & 7u) + kMinMatch;
+    if (distance == 0 || distance > o) return 0;
+    for (std::size_t k = 0; k < count; ++k, ++o) output[o] = output[o - distance];
+    return o;
+}
+
+// Decodes the token at `at` with ten input bytes readable from at + 1, ten
+// output bytes writable from o, and o >= 10, and returns the new output
+// length; returns 0, having written nothing, for a back-reference that
+// reaches less than 10 bytes back or before the start, which copyReference
+// handles. The kind of the next token is data that a branch predictor
+// guesses wrong too often, so all kinds go through one path of selects
+// made with masks (which the compiler cannot turn back into branches): ten
+// bytes are copied from the input after the first byte (a run) or from the
+// output (a back-reference), or a literal word is stored, and the output
+// advances by the token's length. Bytes stored beyond that are overwritten by
+// the tokens after it.
+inline std::size_t decodeFastToken(const std::uint8_t* at, std::uint8_t* output, std::size_t o) {
+    const std::uint8_t b = at[0];
+    const TokenShape shape = kTokenShapes[b];
+    const std::uint64_t referenceMask = 0 - static_cast<std::uint64_t>((b >> 6) == 2);
+    const std::size_t distance = (std::size_t{b & 0x3Fu} << 5) | (at[1] >> 3);
+    const std::size_t count = (at[1] & 7u) + kMinMatch;
+    // One comparison rejects a distance below 10 and one beyond o, given o >= 10.
+    const std::size_t checked = (distance & referenceMask) | (kMaxMatch & ~referenceMask);
+    if (checked - kMaxMatch > o - kMaxMatch) return 0;
+    const auto inputFrom = reinterpret_cast<std::uintptr_t>(at + 1);
+    const auto outputFrom = reinterpret_cast<std::uintptr_t>(output) + ((o - distance) & referenceMask);
+    const auto* from = reinterpret_cast<const std::uint8_t*>(inputFrom ^ ((inputFrom ^ outputFrom) & referenceMask));
+    const std::uint64_t head = load64(from);
+    const std::uint16_t tail = load16(from + 8);
+    const std::uint64_t copyMask = referenceMask | (0 - static_cast<std::uint64_t>(shape.run));
+    store64(output + o, (head & copyMask) | (shape.word & ~copyMask));
+    store16(output + o + 8, tail);
+    return o + (shape.outputLength | (count & referenceMask));
+}
+
+constexpr std::size_t kBlock = 4096;
+// Input bytes the fast path leaves to decodeToken: the lanes of the block
+// set-up read up to 34 bytes past a block.
+constexpr std::size_t kFastInputMargin = 40;
+// Output room the fast path needs for two tokens of up to 10 bytes each
+// and the bytes stored beyond them.
+constexpr std::size_t kFastOutputMargin = 26;
+
+// Fills, for every position j of block[0, count), the input length of a token
+// starting there (length[j]) and of that token and the one after it when it
+// is not a run (pair[j]): the tokens are then followed two at a time, and
+// the chain of dependent loads that walks from token to token is half as
+// long. length must hold count + 34 entries and pair count + 16, and block
+// must have count + 34 readable bytes.
+void measureTokens(const std::uint8_t* block, std::size_t count, std::uint8_t* length, std::uint8_t* pair) {
+#if defined(__GNUC__)
+    // Sixteen positions at a time in vector registers (SSE2 or its
+    // equivalent on every target the compiler supports).
+    using Lanes = std::uint8_t __attribute__((vector_size(16)));
+    for (std::size_t j = 0; j < count + 18; j += 16) {
+        Lanes c;
+        std::memcpy(&c, block + j, 16);
+        const auto run = (Lanes)(c - 1 < 8);
+        const auto reference = (Lanes)((c & 0xC0) == 0x80);
+        const Lanes l = 1 + (c & run) + (reference & 1);
+        std::memcpy(length + j, &l, 16);
+    }
+    for (std::size_t j = 0; j < count; j += 16) {
+        Lanes c, l0, l1, l2;
+        std::memcpy(&c, block + j, 16);
+        std::memcpy(&l0, length + j, 16);
+        std::memcpy(&l1, length + j + 1, 16);
+        std::memcpy(&l2, length + j + 2, 16);
+        const auto literal = (Lanes)(l0 == 1);
+        const auto reference = (Lanes)((c & 0xC0) == 0x80);
+        const Lanes p = l0 + (l1 & literal) + (l2 & reference);
+        std::memcpy(pair + j, &p, 16);
+    }
+#else
+    for (std::size_t j = 0; j < count + 2; ++j) {
+        const std::uint8_t c = block[j];
+        length[j] = static_cast<std::uint8_t>(1 + (isRun(c) ? c : 0) + ((c & 0xC0) == 0x80));
+    }
+    for (std::size_t j = 0; j < count; ++j)
+        pair[j] = static_cast<std::uint8_t>(length[j] + (length[j] == 1 ? length[j + 1] : 0) +
+                                            ((block[j] & 0xC0) == 0x80 ? length[j + 2] : 0));
+#endif
+}
+
+// Decodes tokens from input[i] while a block of kBlock input bytes and
+// the fast path's margins last; false on a malformed back-reference.
+bool decodeFastBlock(const std::uint8_t* input, std::size_t fastEnd, std::uint8_t* output, std::size_t limit,
+                     std::size_t& i, std::size_t& o) {
+    std::uint8_t length[kBlock + 48];
+    std::uint8_t pair[kBlock + 16];
+    const std::uint8_t* const block = input + i;
+    const std::size_t count = std::min(kBlock, fastEnd - i);
+    measureTokens(block, count, length, pair);
+
+    std::size_t r = 0;
+    std::size_t out = o;
+    const std::size_t outEnd = limit - kFastOutputMargin;
+    while (r < count && out <= outEnd) {
+        const std::uint8_t* const at = block + r;
+        std::size_t next = decodeFastToken(at, output, out);
+        if (next == 0) {
+            next = copyReference(at, output, out);
+            if (next == 0) return false;
+            out = next;
+            r += 2;
+            continue;
+        }
+        out = next;
+        if (isRun(at[0])) {
+            r += length[r];
+            continue;
+        }
+        const std::uint8_t* const second = at + length[r];
+        next = decodeFastToken(second, output, out);
+        if (next == 0) next = copyReference(second, output, out);
+        if (next == 0) return false;
+        out = next;
+        r += pair[r];
+    }
+    i += r;
+    o = out;
+    return true;
+}
+
+}  // namespace
 
 std::ptrdiff_t palmdocDecompress(const std::uint8_t* input, std::size_t length, std::uint8_t* output,
                                  std::size_t limit) {
     if (length == 0) return -1;
+    const std::size_t fastEnd = length > kFastInputMargin ? length - kFastInputMargin : 0;
     std::size_t i = 0;
     std::size_t o = 0;
     while (i < length) {
-        if (o >= limit) return -1;
-        const std::uint8_t b = input[i++];
-        if (b >= 0x01 && b <= 0x08) {
-            if (length - i < b || limit - o < b) return -1;
-            std::memcpy(output + o, input + i, b);
-            i += b;
-            o += b;
-        } else if (b < 0x80) {
-            output[o++] = b;
-        } else if (b < 0xC0) {
-            if (i >= length) return -1;
-            const unsigned value = (static_cast<unsigned>(b) << 8) | input[i++];
-            const std::size_t distance = (value >> 3) & 0x7FF;
-            const std::size_t count = (value & 7) + kMinMatch;
-            // Distance 0 would copy output not yet written.
-            if (distance == 0 || distance > o || limit - o < count) return -1;
-            if (distance >= 8 && limit - o >= 16) {
-                // Two 8-byte moves cover every length; what lands beyond the
-                // copy is overwritten by the tokens after it or lies past the
-                // returned length.
-                std::memcpy(output + o, output + o - distance, 8);
-                std::memcpy(output + o + 8, output + o + 8 - distance, 8);
-                o += count;
-            } else {
-                for (std::size_t k = 0; k < count; ++k, ++o) output[o] = output[o - distance];
-            }
-        } else {
-            if (limit - o < 2) return -1;
-            output[o++] = 0x20;
-            output[o++] = b ^ 0x80;
-        }
+        const bool fast = i < fastEnd && o >= kMaxMatch && limit - o >= kFastOutputMargin;
+        if (!(fast ? decodeFastBlock(input, fastEnd, output, limit, i, o)
+                   : decodeToken(input, length, output, limit, i, o)))
+            return -1;
     }
     return static_cast<std::ptrdiff_t>(o);
 }

@@ -144,6 +144,39 @@ TEST(PalmDocDecompress, RejectsMalformedDataAndAcceptsTheControlBesideIt) {
     }
 }
 
+// The same checks deep inside a record, where tokens are decoded in bulk.
+TEST(PalmDocDecompress, RejectsMalformedTokensDeepInsideARecordAndAcceptsTheControl) {
+    std::string prefix;
+    for (std::size_t k = 0; k < 600; ++k) prefix += static_cast<char>('a' + k % 26);
+    const std::string suffix(100, 'z');
+    auto record = [&](std::uint16_t distance) {
+        Bytes bytes = bytesOf(prefix);
+        const unsigned value = 0x8000u + 8u * distance;  // length 3
+        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(value));
+        const Bytes tail = bytesOf(suffix);
+        bytes.insert(bytes.end(), tail.begin(), tail.end());
+        return bytes;
+    };
+    const std::vector<DecompressCase> cases = {
+        {"back-reference before the start", record(601), 4096, std::nullopt},
+        {"control: back-reference reaching the start", record(600), 4096, prefix + "abc" + suffix},
+        {"back-reference of distance zero", record(0), 4096, std::nullopt},
+        {"control: overlapping distance one", record(1), 4096, prefix + std::string(3, prefix.back()) + suffix},
+        {"output beyond the limit", record(600), 702, std::nullopt},
+        {"control: output up to the limit", record(600), 703, prefix + "abc" + suffix},
+    };
+    for (const auto& c : cases) {
+        const auto result = decompress(c.input, c.limit);
+        if (!c.expected) {
+            EXPECT_FALSE(result) << c.name;
+        } else {
+            ASSERT_TRUE(result) << c.name;
+            EXPECT_EQ(std::string(result->begin(), result->end()), *c.expected) << c.name;
+        }
+    }
+}
+
 TEST(PalmDocDecompress, FailsOnRecordThatExpandsBeyond4096Bytes) {
     const Bytes record = compress(Bytes(4097, 'x'));
     EXPECT_FALSE(decompress(record, 4096));
