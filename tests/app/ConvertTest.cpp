@@ -142,6 +142,12 @@ TEST(Convert, DocumentHoldsTheFormatTheRtfGivesItsText) {
         {"the last paragraph keeps its format without \\par", "{\\rtf1 a\\par\\pard\\qc\\li720\\pagebb b}",
          "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 a\n"
          "P 00 00 14 00 00 21 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 b\n"},
+        {"runs of two documents in one file name the fonts of their own table",
+         "{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\f1 a\\par}"
+         "{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}b\\f1 c\\par}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Courier] 18 [auto] 0 00 a\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Arial] 18 [auto] 0 00 b\nR [Symbol] 18 [auto] 0 00 c\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\n"},
     };
     TempFolder folder;
     for (const auto& c : cases) {

@@ -107,6 +107,13 @@ void RtfImporter::Font(std::int32_t number) {
     writer_->SetFont(static_cast<int>(position));
 }
 
+void RtfImporter::FontTableBegin() {
+    zeroFonts_.clear();
+    otherFonts_.clear();
+    firstOtherPosition_.clear();
+    writer_->BeginFontTable();
+}
+
 void RtfImporter::FontTableEntry(std::int32_t number, const char* name) {
     if (number == 0) {
         zeroFonts_.emplace_back(name);
