@@ -167,12 +167,13 @@ void measureTokens(const std::uint8_t* block, std::size_t count, TokenTable& tab
 // from it, 16 output bytes writable from o, and o >= 10, and returns the new
 // output length; returns 0, having written nothing, for a back-reference
 // reaching less than 10 bytes back or before the start, left to
-// copyReference. The kind of the next token is data that a branch predictor
-// guesses wrong too often, so all kinds take one path of selects made with
-// masks, which the compiler cannot turn back into branches: 16 bytes are
-// copied from the output (a back-reference), from the input after the first
-// byte (a run) or from the literal's pattern, and the output advances by the
-// token's length. The bytes beyond it are overwritten by the tokens after it.
+// copyReference. Whether the next token is a back-reference or a literal is
+// data that a branch predictor guesses wrong too often, so both take one
+// path of selects made with masks, which the compiler cannot turn back into
+// branches: 16 bytes are copied from the output (a back-reference), from the
+// input after the first byte (a run) or from the literal's pattern, and the
+// output advances by the token's length. The bytes beyond it are overwritten
+// by the tokens after it.
 inline std::size_t decodeFastToken(const std::uint8_t* at, std::size_t j, const TokenTable& table,
                                    std::uint8_t* output, std::size_t o) {
     const std::size_t reach = table.reach[j];
