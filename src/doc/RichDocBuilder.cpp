@@ -84,8 +84,18 @@ bool RichDocBuilder::SetBold(bool on) { return setFlag(richdoc::BoldFlag, on); }
 bool RichDocBuilder::SetItalic(bool on) { return setFlag(richdoc::ItalicFlag, on); }
 bool RichDocBuilder::SetUnderline(bool on) { return setFlag(richdoc::UnderlineFlag, on); }
 bool RichDocBuilder::SetStrikeout(bool on) { return setFlag(richdoc::StrikeFlag, on); }
-bool RichDocBuilder::SetSuperscript(bool on) { return setFlag(richdoc::SuperscriptFlag, on); }
-bool RichDocBuilder::SetSubscript(bool on) { return setFlag(richdoc::SubscriptFlag, on); }
+// RTF's \super and \sub set one property, the last word wins, and the reader
+// announces the switch from one to the other without turning the first off:
+// turning one on therefore clears the other, else the later \nosupersub
+// would clear only one of the two bits.
+bool RichDocBuilder::SetSuperscript(bool on) {
+    if (on) setFlag(richdoc::SubscriptFlag, false);
+    return setFlag(richdoc::SuperscriptFlag, on);
+}
+bool RichDocBuilder::SetSubscript(bool on) {
+    if (on) setFlag(richdoc::SuperscriptFlag, false);
+    return setFlag(richdoc::SubscriptFlag, on);
+}
 
 bool RichDocBuilder::SetColor(int index) {
     // An index the colour table does not have (also any before the table has

@@ -50,6 +50,8 @@ public:
     bool SetItalic(bool on) override;
     bool SetUnderline(bool on) override;
     bool SetStrikeout(bool on) override;
+    // Superscript and subscript exclude each other: turning one on turns the
+    // other off.
     bool SetSuperscript(bool on) override;
     bool SetSubscript(bool on) override;
     // Text colours are numbered 1..15 by first use; once fifteen have a
