@@ -81,10 +81,10 @@ void decompressRecords(benchmark::State& state, Kind kind) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-using rtfqdoc::testing::englishProse;
-using rtfqdoc::testing::randomBinary;
-using rtfqdoc::testing::repetitive;
-using rtfqdoc::testing::sourceCode;
+using rtfqdoc::test::englishProse;
+using rtfqdoc::test::randomBinary;
+using rtfqdoc::test::repetitive;
+using rtfqdoc::test::sourceCode;
 
 BENCHMARK_CAPTURE(compressRecords, prose, Kind{englishProse, "prose"})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(compressRecords, source, Kind{sourceCode, "source"})->Unit(benchmark::kMillisecond);

@@ -30,6 +30,9 @@ void DocDatabase::clear() {
 }
 
 unsigned DocDatabase::textRecordCount() const {
+    // Without record 0 (a database cleared or whose read failed) the count
+    // would wrap to 65535 and send readers of record 1 out of bounds.
+    if (recordCount() <= trailingCount_ + 1) return 0;
     return static_cast<std::uint16_t>(recordCount() - trailingCount_ - 1);
 }
 

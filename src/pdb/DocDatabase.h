@@ -87,7 +87,8 @@ public:
 
     // Record 0, or null after a failed read.
     DocHeaderRecord* header() const { return header_; }
-    // N: the records of the text area, records 1..N.
+    // N: the records of the text area, records 1..N; 0 when the database
+    // holds no record beyond record 0 and the trailing records.
     unsigned textRecordCount() const;
     // The records behind the text area (bookmarks of a database that was read).
     unsigned trailingCount() const { return trailingCount_; }

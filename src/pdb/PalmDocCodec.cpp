@@ -31,32 +31,7 @@ std::size_t palmdocCompress(const std::uint8_t* input, std::size_t length, std::
 
 namespace {
 
-// What a token's first byte says about the token: the output bytes it makes
-// (0 for a back-reference, whose length is in its second byte), whether it
-// is a run, and for a literal or a space pair its output as a word.
-struct TokenShape {
-    std::uint8_t outputLength;
-    bool run;
-    std::uint64_t word;
-};
-
-constexpr std::array<TokenShape, 256> kTokenShapes = [] {
-    std::array<TokenShape, 256> shapes{};
-    for (unsigned b = 0; b < 256; ++b) {
-        const auto byte = static_cast<std::uint8_t>(b);
-        if (b >= 0x01 && b <= 0x08)
-            shapes[b] = {byte, true, 0};
-        else if (b < 0x80)
-            shapes[b] = {1, false, wordOf(byte, 0)};
-        else if (b < 0xC0)
-            shapes[b] = {0, false, 0};
-        else
-            shapes[b] = {2, false, wordOf(0x20, static_cast<std::uint8_t>(b ^ 0x80))};
-    }
-    return shapes;
-}();
-
-bool isRun(std::uint8_t b) { return static_cast<std::uint8_t>(b - 1) < 8; }
+constexpr bool isRun(std::uint8_t b) { return static_cast<std::uint8_t>(b - 1) < 8; }
 
 // Decodes one token at input[i] with every check; false when it is
 // malformed or does not fit below limit.
@@ -98,120 +73,157 @@ std::size_t copyReference(const std::uint8_t* at, std::uint8_t* output, std::siz
     return o;
 }
 
-// Decodes the token at `at` with ten input bytes readable from at + 1, ten
-// output bytes writable from o, and o >= 10, and returns the new output
-// length; returns 0, having written nothing, for a back-reference that
-// reaches less than 10 bytes back or before the start, which copyReference
-// handles. The kind of the next token is data that a branch predictor
-// guesses wrong too often, so all kinds go through one path of selects
-// made with masks (which the compiler cannot turn back into branches): ten
-// bytes are copied from the input after the first byte (a run) or from the
-// output (a back-reference), or a literal word is stored, and the output
-// advances by the token's length. Bytes stored beyond that are overwritten by
-// the tokens after it.
-inline std::size_t decodeFastToken(const std::uint8_t* at, std::uint8_t* output, std::size_t o) {
-    const std::uint8_t b = at[0];
-    const TokenShape shape = kTokenShapes[b];
-    const std::uint64_t referenceMask = 0 - static_cast<std::uint64_t>((b >> 6) == 2);
-    const std::size_t distance = (std::size_t{b & 0x3Fu} << 5) | (at[1] >> 3);
-    const std::size_t count = (at[1] & 7u) + kMinMatch;
-    // One comparison rejects a distance below 10 and one beyond o, given o >= 10.
-    const std::size_t checked = (distance & referenceMask) | (kMaxMatch & ~referenceMask);
-    if (checked - kMaxMatch > o - kMaxMatch) return 0;
-    const auto inputFrom = reinterpret_cast<std::uintptr_t>(at + 1);
-    const auto outputFrom = reinterpret_cast<std::uintptr_t>(output) + ((o - distance) & referenceMask);
-    const auto* from = reinterpret_cast<const std::uint8_t*>(inputFrom ^ ((inputFrom ^ outputFrom) & referenceMask));
-    const std::uint64_t head = load64(from);
-    const std::uint16_t tail = load16(from + 8);
-    const std::uint64_t copyMask = referenceMask | (0 - static_cast<std::uint64_t>(shape.run));
-    store64(output + o, (head & copyMask) | (shape.word & ~copyMask));
-    store16(output + o + 8, tail);
-    return o + (shape.outputLength | (count & referenceMask));
-}
+// What a literal or a space pair writes, 16 bytes for each first byte.
+struct LiteralPatterns {
+    std::uint8_t bytes[256][16];
+};
 
+constexpr LiteralPatterns kLiteralPatterns = [] {
+    LiteralPatterns patterns{};
+    for (unsigned b = 0; b < 256; ++b) {
+        if (b >= 0xC0) {
+            patterns.bytes[b][0] = 0x20;
+            patterns.bytes[b][1] = static_cast<std::uint8_t>(b ^ 0x80);
+        } else {
+            patterns.bytes[b][0] = static_cast<std::uint8_t>(b);
+        }
+    }
+    return patterns;
+}();
+
+// Input positions per block of the fast path.
 constexpr std::size_t kBlock = 4096;
-// Input bytes the fast path leaves to decodeToken: the lanes of the block
-// set-up read up to 34 bytes past a block.
-constexpr std::size_t kFastInputMargin = 40;
-// Output room the fast path needs for two tokens of up to 10 bytes each
-// and the bytes stored beyond them.
-constexpr std::size_t kFastOutputMargin = 26;
+// Input bytes the fast path leaves to decodeToken: measuring a block reads
+// up to 34 bytes past it, a token copy 19.
+constexpr std::size_t kFastInputMargin = 48;
+// Output room the fast path needs for two tokens of up to 10 bytes and the
+// 16 bytes stored for each.
+constexpr std::size_t kFastOutputMargin = 32;
 
-// Fills, for every position j of block[0, count), the input length of a token
-// starting there (length[j]) and of that token and the one after it when it
-// is not a run (pair[j]): the tokens are then followed two at a time, and
-// the chain of dependent loads that walks from token to token is half as
-// long. length must hold count + 34 entries and pair count + 16, and block
-// must have count + 34 readable bytes.
-void measureTokens(const std::uint8_t* block, std::size_t count, std::uint8_t* length, std::uint8_t* pair) {
+// Worked out for every position j of a block at once, as if a token started
+// there, so that decoding a token needs no arithmetic on its bytes.
+struct TokenTable {
+    std::uint8_t length[kBlock + 48];    // input bytes of the token
+    std::uint8_t pair[kBlock + 16];      // input bytes of it and the next one, unless it is a run
+    std::uint8_t produced[kBlock + 48];  // output bytes of the token
+    std::uint16_t reach[kBlock + 48];    // a back-reference's distance; 10 for the other kinds
+};
+
+// Fills table for the positions [0, count) of block, which has count + 34
+// readable bytes. Following tokens two at a time through pair halves the
+// chain of dependent loads that walks from token to token, the one part of
+// decoding that cannot overlap.
+void measureTokens(const std::uint8_t* block, std::size_t count, TokenTable& table) {
 #if defined(__GNUC__)
-    // Sixteen positions at a time in vector registers (SSE2 or its
-    // equivalent on every target the compiler supports).
+    // Sixteen positions at a time in vector registers (SSE2 on x86-64, the
+    // equivalent elsewhere).
     using Lanes = std::uint8_t __attribute__((vector_size(16)));
+    using Mask = std::int8_t __attribute__((vector_size(16)));
+    using WideLanes = std::uint16_t __attribute__((vector_size(32)));
+    using WideMask = std::int16_t __attribute__((vector_size(32)));
     for (std::size_t j = 0; j < count + 18; j += 16) {
-        Lanes c;
+        Lanes c, next;
         std::memcpy(&c, block + j, 16);
+        std::memcpy(&next, block + j + 1, 16);
         const auto run = (Lanes)(c - 1 < 8);
-        const auto reference = (Lanes)((c & 0xC0) == 0x80);
-        const Lanes l = 1 + (c & run) + (reference & 1);
-        std::memcpy(length + j, &l, 16);
+        const Mask reference = (c & 0xC0) == 0x80;
+        const auto space = (Lanes)((c & 0xC0) == 0xC0);
+        const Lanes length = 1 + (c & run) + ((Lanes)reference & 1);
+        const Lanes produced = 1 + ((c - 1) & run) + (space & 1) + ((Lanes)reference & ((next & 7) + 2));
+        const WideLanes distance =
+            (__builtin_convertvector(c & 0x3F, WideLanes) << 5) | __builtin_convertvector(next >> 3, WideLanes);
+        const auto wideReference = (WideLanes)__builtin_convertvector(reference, WideMask);
+        const WideLanes reach = (distance & wideReference) | (kMaxMatch & ~wideReference);
+        std::memcpy(table.length + j, &length, 16);
+        std::memcpy(table.produced + j, &produced, 16);
+        std::memcpy(table.reach + j, &reach, 32);
     }
     for (std::size_t j = 0; j < count; j += 16) {
-        Lanes c, l0, l1, l2;
+        Lanes c, first, second, third;
         std::memcpy(&c, block + j, 16);
-        std::memcpy(&l0, length + j, 16);
-        std::memcpy(&l1, length + j + 1, 16);
-        std::memcpy(&l2, length + j + 2, 16);
-        const auto literal = (Lanes)(l0 == 1);
+        std::memcpy(&first, table.length + j, 16);
+        std::memcpy(&second, table.length + j + 1, 16);
+        std::memcpy(&third, table.length + j + 2, 16);
+        const auto literal = (Lanes)(first == 1);
         const auto reference = (Lanes)((c & 0xC0) == 0x80);
-        const Lanes p = l0 + (l1 & literal) + (l2 & reference);
-        std::memcpy(pair + j, &p, 16);
+        const Lanes pair = first + (second & literal) + (third & reference);
+        std::memcpy(table.pair + j, &pair, 16);
     }
 #else
     for (std::size_t j = 0; j < count + 2; ++j) {
         const std::uint8_t c = block[j];
-        length[j] = static_cast<std::uint8_t>(1 + (isRun(c) ? c : 0) + ((c & 0xC0) == 0x80));
+        const bool reference = (c & 0xC0) == 0x80;
+        table.length[j] = static_cast<std::uint8_t>(1 + (isRun(c) ? c : 0) + reference);
+        table.produced[j] = static_cast<std::uint8_t>(isRun(c) ? c : reference ? (block[j + 1] & 7) + kMinMatch : c >= 0xC0 ? 2 : 1);
+        table.reach[j] = static_cast<std::uint16_t>(reference ? ((c & 0x3Fu) << 5) | (block[j + 1] >> 3) : kMaxMatch);
     }
     for (std::size_t j = 0; j < count; ++j)
-        pair[j] = static_cast<std::uint8_t>(length[j] + (length[j] == 1 ? length[j + 1] : 0) +
-                                            ((block[j] & 0xC0) == 0x80 ? length[j + 2] : 0));
+        table.pair[j] = static_cast<std::uint8_t>(table.length[j] + (table.length[j] == 1 ? table.length[j + 1] : 0) +
+                                                  ((block[j] & 0xC0) == 0x80 ? table.length[j + 2] : 0));
 #endif
 }
 
-// Decodes tokens from input[i] while a block of kBlock input bytes and
+// Decodes the token at position j of a block, with 17 input bytes readable
+// from it, 16 output bytes writable from o, and o >= 10, and returns the new
+// output length; returns 0, having written nothing, for a back-reference
+// reaching less than 10 bytes back or before the start, left to
+// copyReference. Whether the next token is a back-reference or a literal is
+// data that a branch predictor guesses wrong too often, so both take one
+// path of selects made with masks, which the compiler cannot turn back into
+// branches: 16 bytes are copied from the output (a back-reference), from the
+// input after the first byte (a run) or from the literal's pattern, and the
+// output advances by the token's length. The bytes beyond it are overwritten
+// by the tokens after it.
+inline std::size_t decodeFastToken(const std::uint8_t* at, std::size_t j, const TokenTable& table,
+                                   std::uint8_t* output, std::size_t o) {
+    const std::size_t reach = table.reach[j];
+    // One comparison rejects a distance below 10 and one beyond o.
+    if (reach - kMaxMatch > o - kMaxMatch) return 0;
+    const std::uint8_t b = at[0];
+    const std::uintptr_t referenceMask = 0 - static_cast<std::uintptr_t>((b >> 6) == 2);
+    // Runs are rare in text: this choice is left to the branch predictor,
+    // which costs random binary data more than masks would, and saves text.
+    const auto literalFrom = reinterpret_cast<std::uintptr_t>(isRun(b) ? at + 1 : kLiteralPatterns.bytes[b]);
+    const auto outputFrom = reinterpret_cast<std::uintptr_t>(output + o - reach);
+    const auto* from = reinterpret_cast<const std::uint8_t*>(literalFrom ^ ((literalFrom ^ outputFrom) & referenceMask));
+    std::uint8_t chunk[16];
+    std::memcpy(chunk, from, 16);
+    std::memcpy(output + o, chunk, 16);
+    return o + table.produced[j];
+}
+
+// Decodes tokens from input[i] while a block of kBlock input positions and
 // the fast path's margins last; false on a malformed back-reference.
 bool decodeFastBlock(const std::uint8_t* input, std::size_t fastEnd, std::uint8_t* output, std::size_t limit,
                      std::size_t& i, std::size_t& o) {
-    std::uint8_t length[kBlock + 48];
-    std::uint8_t pair[kBlock + 16];
+    TokenTable table;
     const std::uint8_t* const block = input + i;
     const std::size_t count = std::min(kBlock, fastEnd - i);
-    measureTokens(block, count, length, pair);
+    measureTokens(block, count, table);
 
     std::size_t r = 0;
     std::size_t out = o;
     const std::size_t outEnd = limit - kFastOutputMargin;
     while (r < count && out <= outEnd) {
-        const std::uint8_t* const at = block + r;
-        std::size_t next = decodeFastToken(at, output, out);
+        std::size_t next = decodeFastToken(block + r, r, table, output, out);
         if (next == 0) {
-            next = copyReference(at, output, out);
+            next = copyReference(block + r, output, out);
             if (next == 0) return false;
             out = next;
             r += 2;
             continue;
         }
         out = next;
-        if (isRun(at[0])) {
-            r += length[r];
+        if (isRun(block[r])) {
+            r += table.length[r];
             continue;
         }
-        const std::uint8_t* const second = at + length[r];
-        next = decodeFastToken(second, output, out);
-        if (next == 0) next = copyReference(second, output, out);
+        const std::size_t second = r + table.length[r];
+        next = decodeFastToken(block + second, second, table, output, out);
+        if (next == 0) next = copyReference(block + second, output, out);
         if (next == 0) return false;
         out = next;
-        r += pair[r];
+        r += table.pair[r];
     }
     i += r;
     o = out;

@@ -31,17 +31,6 @@ inline std::uint16_t load16(const std::uint8_t* p) {
     return v;
 }
 
-inline void store64(std::uint8_t* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); }
-inline void store16(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, sizeof v); }
-
-// A word whose first two bytes in memory are first and second, the rest 0.
-constexpr std::uint64_t wordOf(std::uint8_t first, std::uint8_t second) {
-    if constexpr (std::endian::native == std::endian::little)
-        return std::uint64_t{first} | std::uint64_t{second} << 8;
-    else
-        return std::uint64_t{first} << 56 | std::uint64_t{second} << 48;
-}
-
 // Number of leading zero bytes, in memory order, of a word loaded from
 // memory: the number of equal leading bytes when it is the XOR of two loads.
 template <typename Word>

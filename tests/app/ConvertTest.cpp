@@ -13,6 +13,7 @@
 #include "app/ErrorCode.h"
 #include "app/FileDates.h"
 #include "support/PdbBytes.h"
+#include "support/RichDocContent.h"
 #include "support/RichDocFileCheck.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
@@ -91,14 +92,16 @@ TEST(Convert, SmallDocumentBecomesExactlyTheseItems) {
     EXPECT_EQ(view.problems, "");
     EXPECT_EQ(view.attachmentRecords(), 0u);
     // Five runs: the empty run left by \cf0 takes the tab; the last
-    // paragraph's empty run counts but is not written.
+    // paragraph's empty run counts but is not written. The last paragraph
+    // carries the format over, as every paragraph does: the document's
+    // closing brace does not take it back.
     test::expectItems(view.body(), "02 04 00000003 00000005 0000000F 0000008E"
                                    "03 000E 'Arial' 00 'Courier' 00"
                                    "40 80" + test::colorTableHex({{1, "D9FF0000"}}) +
                                    "05 000000000000000000000000"
                                    "01 0003 01140000 'Hi ' 01 0003 01140100 'red' 01 0002 01140000 09 'x'"
                                    "05 000000000001000000000000 01 0007 01140001 'centred'"
-                                   "05 000000000000000000000000");
+                                   "05 000000000001000000000000");
 }
 
 TEST(Convert, KeptStyleSheetInformationAndPicturesBecomeAttachments) {
@@ -121,7 +124,47 @@ TEST(Convert, KeptStyleSheetInformationAndPicturesBecomeAttachments) {
     test::expectItems(view.body(), "02 04 00000002 00000006 00000003 0000000D 03 000D 'Arial' 00 'Symbol' 00"
                                    "05 000000000000010000000000 01 0001 00180000 'A' 01 0000 00000080"
                                    "01 0001 00180000 'B' 01 0000 00000080 01 0001 00180000 'C'"
-                                   "05 000000000000000000000000");
+                                   "05 000000000000010000000000");
+}
+
+TEST(Convert, DocumentHoldsTheFormatTheRtfGivesItsText) {
+    const struct {
+        const char* name;
+        const char* rtf;
+        const char* outline;
+        bool keepStyleSheet = false;
+    } cases[] = {
+        {"superscript right after subscript replaces it, and \\nosupersub ends it",
+         "{\\rtf1 a\\sub b\\super c\\nosupersub d\\super e\\sub f\\nosupersub g\\par}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\n"
+         "R [font 0] 18 [auto] 0 00 a\nR [font 0] 18 [auto] 0 20 b\nR [font 0] 18 [auto] 0 10 c\n"
+         "R [font 0] 18 [auto] 0 00 d\nR [font 0] 18 [auto] 0 10 e\nR [font 0] 18 [auto] 0 20 f\n"
+         "R [font 0] 18 [auto] 0 00 g\nP 00 00 00 00 00 00 00 00 00 00 00 00\n"},
+        {"the last paragraph keeps its format without \\par", "{\\rtf1 a\\par\\pard\\qc\\li720\\pagebb b}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 a\n"
+         "P 00 00 14 00 00 21 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 b\n"},
+        {"runs of two documents in one file name the fonts of their own table",
+         "{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\f1 a\\par}"
+         "{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}b\\f1 c\\par}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Courier] 18 [auto] 0 00 a\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Arial] 18 [auto] 0 00 b\nR [Symbol] 18 [auto] 0 00 c\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\n"},
+        {"with the style sheet kept, text before any \\f is in the default font",
+         "{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\stylesheet{\\s0 Normal;}}a\\f0 b\\par}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Courier] 18 [auto] 0 00 a\nR [Arial] 18 [auto] 0 00 b\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\n",
+         true},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        writeFile(folder.file("in.rtf"), c.rtf);
+        ASSERT_EQ(run(folder.file("in.rtf"), folder.file("out.pdb"), "T", true, c.keepStyleSheet), "true 0") << c.name;
+        testing::RichDocContent content = testing::readRichDocContent(folder.file("out.pdb"));
+        ASSERT_TRUE(content.read) << c.name;
+        std::string outline;
+        for (const std::string& line : content.outline()) outline += line + "\n";
+        EXPECT_EQ(outline, c.outline) << c.name;
+    }
 }
 
 TEST(Convert, InputThatIsNotRtfIsSkippedSilently) {

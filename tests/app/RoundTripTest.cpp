@@ -35,27 +35,9 @@ struct KnownDivergence {
     const char* cause;
 };
 
-constexpr const char* kSuperAfterSub =
-    "\\super right after \\sub raises only Superscript(1), so the run keeps both bits, and the \\nosupersub "
-    "after it clears only the superscript: subscript then stays on for the rest of the document";
-constexpr const char* kLastParagraphFormat =
-    "the document's closing brace restores the paragraph properties before the document ends, so the last "
-    "paragraph (which has no \\par) loses the \\pagebb written for it";
-
 const KnownDivergence kKnownDivergences[] = {
     {"rtf/thirdparty/erdomke_RtfPipe/Issue49.rtf", Divergence::ConvertRefused,
      "the RTF reader rejects it on purpose (its font table is left open over the body)"},
-    {"rtf/generated/formatting.pandoc.rtf", Divergence::DocumentDiffers, kSuperAfterSub},
-    {"rtf/thirdparty/erdomke_RtfPipe/docu__RtfTestDocument.rtf", Divergence::DocumentDiffers, kSuperAfterSub},
-    {"rtf/generated/sections.soffice.rtf", Divergence::DocumentDiffers, kLastParagraphFormat},
-    {"rtf/thirdparty/apache_tika/testRTFBoldPlain.rtf", Divergence::DocumentDiffers, kLastParagraphFormat},
-    {"rtf/thirdparty/apache_tika/testRTFListOverride.rtf", Divergence::DocumentDiffers, kLastParagraphFormat},
-    {"rtf/thirdparty/erdomke_RtfPipe/Issue35.rtf", Divergence::DocumentDiffers, kLastParagraphFormat},
-    {"rtf/thirdparty/erdomke_RtfPipe/Issue50-1.rtf", Divergence::DocumentDiffers, kLastParagraphFormat},
-    {"rtf/thirdparty/erdomke_RtfPipe/Issue51.rtf", Divergence::DocumentDiffers, kLastParagraphFormat},
-    {"rtf/thirdparty/joshy_striprtf/encoding.rtf", Divergence::DocumentDiffers,
-     "the first document's runs name font 2 while its font-name block lists two fonts (a bare \\f in the "
-     "input), so the RTF names a font its table lacks"},
 };
 
 const KnownDivergence* knownDivergence(const std::string& path) {

@@ -68,10 +68,22 @@ const Case kRunCases[] = {
      "000000000000000000000000: 00180000'a' 00180001'b'\n"},
     {"FlagsClearIndependently",
      [](RichDocBuilder& b) {
-         b.SetUnderline(true); b.SetStrikeout(true); b.SetSuperscript(true); b.SetSubscript(true);
+         b.SetUnderline(true); b.SetStrikeout(true); b.SetSubscript(true);
          b.PutChar('x'); b.SetStrikeout(false); b.SetSuperscript(false); b.PutChar('y');
      },
-     "000000000000000000000000: 0018003C'x' 00180024'y'\n"},
+     "000000000000000000000000: 0018002C'x' 00180024'y'\n"},
+    {"SuperscriptReplacesSubscript",
+     [](RichDocBuilder& b) {
+         b.SetSubscript(true); b.PutChar('x'); b.SetSuperscript(true); b.PutChar('y');
+         b.SetSuperscript(false); b.PutChar('z');
+     },
+     "000000000000000000000000: 00180020'x' 00180010'y' 00180000'z'\n"},
+    {"SubscriptReplacesSuperscript",
+     [](RichDocBuilder& b) {
+         b.SetBold(true); b.SetSuperscript(true); b.PutChar('x'); b.SetSubscript(true); b.PutChar('y');
+         b.SetSubscript(false); b.PutChar('z');
+     },
+     "000000000000000000000000: 00180011'x' 00180021'y' 00180001'z'\n"},
     {"TabOpensARunWithTheSameFormat",
      [](RichDocBuilder& b) { b.SetBold(true); b.Write("x\ty", 3); },
      "000000000000000000000000: 00180001'x' 00180001'\ty'\n"},
@@ -128,6 +140,12 @@ const Case kFontAndColorCases[] = {
     {"StyleSheetNumbersFontsByPosition",
      [](RichDocBuilder& b) { fonts(b, {"X", "Y", "Z"}); b.SetStyleSheet(""); b.SetFont(2); b.PutChar('z'); },
      "000000000000000000000000: 02180000'z'\n"},
+    {"RunsBeforeTheStyleSheetFollowTheirFontsToTheNewNumbers",
+     [](RichDocBuilder& b) {
+         fonts(b, {"X", "Y", "Z"}); b.SetFont(2); b.PutChar('z'); b.AddPicture("", "p", 1); b.SetFont(1);
+         b.SetStyleSheet(""); b.PutChar('y'); b.AddBookmark("m"); b.PutChar('y');
+     },
+     "000000000000000000000000: 02180000'z' 00000080'' 01180000'y' 01180081'm' 01180000'y'\n"},
     {"ColoursAreNumberedByFirstUse",
      [](RichDocBuilder& b) {
          colors(b, 2); b.SetColor(2); b.PutChar('b'); b.SetColor(1); b.PutChar('a'); b.SetColor(2);

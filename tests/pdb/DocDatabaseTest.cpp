@@ -349,6 +349,21 @@ TEST(DocDatabaseTest, TextIsRtfLooksForTheKeywordInRecordOne) {
     }
 }
 
+TEST(DocDatabaseTest, DatabaseWithoutAnyRecordHasNoTextRecord) {
+    // A container listing no record reads as no database at all and leaves
+    // the record list empty, record 0 included.
+    DocDatabase empty("", 4096);
+    EXPECT_FALSE(readInto(empty, pdbBytes(PdbLayout{})));
+    EXPECT_EQ(empty.recordCount(), 0u);
+    EXPECT_EQ(empty.textRecordCount(), 0u);
+    EXPECT_TRUE(empty.textIsRtf());
+    // Control: record 0 and one plain text record.
+    DocDatabase plain("", 4096);
+    ASSERT_TRUE(readInto(plain, docFile(1, {{0, 0, bytesOf("plain")}})));
+    EXPECT_EQ(plain.textRecordCount(), 1u);
+    EXPECT_FALSE(plain.textIsRtf());
+}
+
 TEST(TextRecordTest, CompressRecordLeavesTheRecordAloneOnFailure) {
     TextRecord empty(0, 0, 4096);
     EXPECT_FALSE(compressRecord(empty, 1));

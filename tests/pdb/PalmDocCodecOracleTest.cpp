@@ -19,7 +19,7 @@ namespace rtfqdoc {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using testing::Random;
+using test::Random;
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -31,9 +31,9 @@ std::uint8_t byteOfClass(Random& random, std::size_t byteClass) {
     return static_cast<std::uint8_t>(low + random.below(high - low + 1u));
 }
 
-Bytes randomBytes(Random& random, std::size_t length) { return bytesOf(testing::randomBinary(length, random.next())); }
-Bytes prose(Random& random, std::size_t length) { return bytesOf(testing::englishProse(length, random.next())); }
-Bytes source(Random& random, std::size_t length) { return bytesOf(testing::sourceCode(length, random.next())); }
+Bytes randomBytes(Random& random, std::size_t length) { return bytesOf(test::randomBinary(length, random.next())); }
+Bytes prose(Random& random, std::size_t length) { return bytesOf(test::englishProse(length, random.next())); }
+Bytes source(Random& random, std::size_t length) { return bytesOf(test::sourceCode(length, random.next())); }
 
 // Runs of one byte, from a few bytes of different classes, so that matches
 // overlap their own candidate and stop at the 10-byte cap.
@@ -119,13 +119,13 @@ std::size_t recordLength(Random& random) {
 
 // Compresses input placed against a guard page (so that a read past its end
 // crashes) and checks the bytes against the forward scan and the round trip.
-void expectCompressedLikeTheForwardScan(testing::GuardedBuffer& guarded, const Bytes& input, const char* kind,
+void expectCompressedLikeTheForwardScan(test::GuardedBuffer& guarded, const Bytes& input, const char* kind,
                                         std::size_t record) {
     const std::uint8_t* placed = guarded.place(input.data(), input.size());
     Bytes output(palmdocCompressBound(input.size()));
     const std::size_t size = palmdocCompress(placed, input.size(), output.data());
     output.resize(size);
-    ASSERT_EQ(output, testing::referencePalmDocCompress(input.data(), input.size()))
+    ASSERT_EQ(output, test::referencePalmDocCompress(input.data(), input.size()))
         << kind << " record " << record << " of " << input.size() << " bytes";
     Bytes restored(input.size());
     ASSERT_EQ(palmdocDecompress(output.data(), size, restored.data(), restored.size()),
@@ -141,7 +141,7 @@ class PalmDocCompressOracle : public ::testing::TestWithParam<Kind> {};
 TEST_P(PalmDocCompressOracle, MatchesTheForwardScanByteForByteAndRoundTrips) {
     const Kind& kind = GetParam();
     Random random(std::hash<std::string>{}(kind.name));
-    testing::GuardedBuffer guarded(4096);
+    test::GuardedBuffer guarded(4096);
     ASSERT_TRUE(guarded.valid());
     for (std::size_t r = 0; r < kind.records; ++r) {
         const std::size_t length = kind.generate == windowEdge ? 2048 + random.below(2049) : recordLength(random);
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, PalmDocCompressOracle, ::testing::ValuesIn(kK
 // reach back across the seam.
 TEST(PalmDocCompressOracle, InputsLongerThanARecordMatchTheForwardScanToo) {
     Random random(42);
-    testing::GuardedBuffer guarded(20000);
+    test::GuardedBuffer guarded(20000);
     ASSERT_TRUE(guarded.valid());
     for (std::size_t r = 0; r < 8; ++r) {
         const Kind& kind = kKinds[r % kKinds.size()];
@@ -208,16 +208,16 @@ Bytes tokenStream(Random& random) {
 TEST(PalmDocDecompressOracle, AgreesWithTokenByTokenDecodingOnWellFormedAndMalformedData) {
     constexpr std::size_t kStreams = 20000;
     Random random(7);
-    testing::GuardedBuffer guardedInput(1 << 15);
-    testing::GuardedBuffer guardedOutput(1 << 15);
+    test::GuardedBuffer guardedInput(1 << 15);
+    test::GuardedBuffer guardedOutput(1 << 15);
     ASSERT_TRUE(guardedInput.valid() && guardedOutput.valid());
     std::size_t failures = 0;
     for (std::size_t s = 0; s < kStreams; ++s) {
         const Bytes tokens = s % 10 == 0 ? randomBytes(random, random.below(3000)) : tokenStream(random);
-        const auto expectedFull = testing::referencePalmDocDecompress(tokens.data(), tokens.size(), 1 << 15);
+        const auto expectedFull = test::referencePalmDocDecompress(tokens.data(), tokens.size(), 1 << 15);
         std::size_t limit = expectedFull ? expectedFull->size() : 4096;
         if (random.chance(30) && limit > 0) limit -= 1 + random.below(std::min<std::size_t>(limit, 20));
-        const auto expected = testing::referencePalmDocDecompress(tokens.data(), tokens.size(), limit);
+        const auto expected = test::referencePalmDocDecompress(tokens.data(), tokens.size(), limit);
 
         const std::uint8_t* input = guardedInput.place(tokens.data(), tokens.size());
         std::uint8_t* output = guardedOutput.tail(limit);

@@ -20,6 +20,20 @@ TEST(TextInputStreamTest, DatabaseWithOnlyRecordZeroIsAtItsEndAtOnce) {
     EXPECT_EQ(length, 0u);
 }
 
+TEST(TextInputStreamTest, DatabaseWithoutAnyRecordIsAtItsEndAtOnce) {
+    using namespace test;
+    DocDatabase database("", 4096);
+    Bytes file = pdbBytes(PdbLayout{});
+    MemoryInputStream input(file.data(), file.size());
+    EXPECT_FALSE(database.read(input));  // leaves no record, not even record 0
+    TextInputStream stream(database);
+    EXPECT_TRUE(stream.atEnd());
+    const std::uint8_t* data = nullptr;
+    unsigned length = 99;
+    EXPECT_EQ(stream.readChunk(data, length), 0u);
+    EXPECT_EQ(length, 0u);
+}
+
 TEST(TextInputStreamTest, HandsOutEachTextRecordWholeThenZero) {
     using namespace test;
     PdbLayout layout;

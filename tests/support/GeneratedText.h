@@ -8,7 +8,7 @@
 // Deterministic sample inputs for codec tests and benchmarks: the same seed
 // gives the same bytes on every platform (no <random> distributions, whose
 // output differs between standard libraries).
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 class Random {
 public:
@@ -159,4 +159,4 @@ inline std::string repetitive(std::size_t size, std::uint64_t seed) {
     return text;
 }
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

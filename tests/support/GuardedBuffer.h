@@ -9,7 +9,7 @@
 // Memory whose end is followed by an inaccessible page: bytes placed in it
 // end right at the page, so a read or write one byte too far crashes the
 // test at once instead of passing unnoticed.
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 class GuardedBuffer {
 public:
@@ -47,4 +47,4 @@ private:
     std::size_t mapped_ = 0;
 };
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

@@ -9,7 +9,7 @@
 // start for every candidate length, a token stream with every escaped
 // literal as its own pair, and a merge pass over that stream in place. Slow
 // on purpose; it is the oracle the fast compressor is compared against.
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 inline std::vector<std::uint8_t> referencePalmDocCompress(const std::uint8_t* s, std::size_t n) {
     std::vector<std::uint8_t> t;
@@ -95,4 +95,4 @@ inline std::vector<std::uint8_t> referencePalmDocCompress(const std::uint8_t* s,
     return t;
 }
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

@@ -7,7 +7,7 @@
 // The PalmDOC decompressor written token by token as it is defined, one
 // byte at a time, with every check before every write. The oracle the fast
 // decompressor is compared against on well-formed and malformed data.
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 inline std::optional<std::vector<std::uint8_t>> referencePalmDocDecompress(const std::uint8_t* d, std::size_t k,
                                                                           std::size_t limit) {
@@ -38,4 +38,4 @@ inline std::optional<std::vector<std::uint8_t>> referencePalmDocDecompress(const
     return out;
 }
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

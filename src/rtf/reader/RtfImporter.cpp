@@ -13,6 +13,91 @@ bool RtfImporter::Read() {
 
 bool RtfImporter::Text(const char* text, std::int32_t) { return writer_->WriteString(text); }
 
+// Text after the document's group (often a stray space or line end) does
+// not release the held-back changes: it joins the last paragraph, whose
+// format stays the document's.
+void RtfImporter::changeParagraph(ParagraphSetter apply, std::int32_t value) {
+    if (closingOutermostGroup()) {
+        heldBack_.push_back({apply, value});
+        return;
+    }
+    releaseParagraphChanges();
+    apply(*writer_, value);
+}
+
+void RtfImporter::releaseParagraphChanges() {
+    for (const ParagraphChange& change : heldBack_) change.apply(*writer_, change.value);
+    heldBack_.clear();
+}
+
+bool RtfImporter::Paragraph() {
+    releaseParagraphChanges();
+    return writer_->EndParagraph();
+}
+
+void RtfImporter::PageBreak() {
+    releaseParagraphChanges();
+    writer_->PageBreak();
+}
+
+int RtfImporter::GroupOpened() {
+    releaseParagraphChanges();
+    return 0;
+}
+
+// The writer keeps distances in 16 bits.
+void RtfImporter::Style(std::int32_t number) {
+    changeParagraph([](DocumentWriter& writer, std::int32_t value) { writer.SetStyle(value); }, number);
+}
+void RtfImporter::Alignment(std::int32_t code) {
+    changeParagraph([](DocumentWriter& writer, std::int32_t value) { writer.SetAlignment(value); }, code);
+}
+void RtfImporter::LeftIndent(std::int32_t twips) {
+    changeParagraph(
+        [](DocumentWriter& writer, std::int32_t value) { writer.SetLeftIndent(static_cast<std::int16_t>(value)); },
+        twips);
+}
+void RtfImporter::RightIndent(std::int32_t twips) {
+    changeParagraph(
+        [](DocumentWriter& writer, std::int32_t value) { writer.SetRightIndent(static_cast<std::int16_t>(value)); },
+        twips);
+}
+void RtfImporter::FirstLineIndent(std::int32_t twips) {
+    changeParagraph([](DocumentWriter& writer,
+                       std::int32_t value) { writer.SetFirstLineIndent(static_cast<std::int16_t>(value)); },
+                    twips);
+}
+void RtfImporter::SpaceBefore(std::int32_t twips) {
+    changeParagraph(
+        [](DocumentWriter& writer, std::int32_t value) { writer.SetSpaceBefore(static_cast<std::int16_t>(value)); },
+        twips);
+}
+void RtfImporter::SpaceAfter(std::int32_t twips) {
+    changeParagraph(
+        [](DocumentWriter& writer, std::int32_t value) { writer.SetSpaceAfter(static_cast<std::int16_t>(value)); },
+        twips);
+}
+void RtfImporter::PageBreakBefore(bool on) {
+    changeParagraph([](DocumentWriter& writer, std::int32_t value) { writer.SetPageBreakBefore(value != 0); }, on);
+}
+void RtfImporter::KeepTogether(bool on) {
+    changeParagraph([](DocumentWriter& writer, std::int32_t value) { writer.SetKeepTogether(value != 0); }, on);
+}
+void RtfImporter::KeepWithNext(bool on) {
+    changeParagraph([](DocumentWriter& writer, std::int32_t value) { writer.SetKeepWithNext(value != 0); }, on);
+}
+void RtfImporter::LineSpacing(std::int32_t value) {
+    changeParagraph(
+        [](DocumentWriter& writer, std::int32_t twips) { writer.SetLineSpacing(static_cast<std::int16_t>(twips)); },
+        value);
+}
+void RtfImporter::LineSpacingMultiple(std::int32_t value) {
+    changeParagraph([](DocumentWriter& writer, std::int32_t on) { writer.SetLineSpacingMultiple(on != 0); }, value);
+}
+void RtfImporter::OutlineLevel(std::int32_t level) {
+    changeParagraph([](DocumentWriter& writer, std::int32_t value) { writer.SetOutlineLevel(value); }, level);
+}
+
 void RtfImporter::Font(std::int32_t number) {
     std::size_t position = 0;
     if (number != 0) {
@@ -20,6 +105,13 @@ void RtfImporter::Font(std::int32_t number) {
             position = zeroFonts_.size() + found->second;
     }
     writer_->SetFont(static_cast<int>(position));
+}
+
+void RtfImporter::FontTableBegin() {
+    zeroFonts_.clear();
+    otherFonts_.clear();
+    firstOtherPosition_.clear();
+    writer_->BeginFontTable();
 }
 
 void RtfImporter::FontTableEntry(std::int32_t number, const char* name) {

@@ -15,6 +15,13 @@ namespace rtfqdoc {
 // as a position (0 for a number the table does not have). The style sheet
 // and pictures reach the writer only when asked for; \*\do drawing objects
 // are read as ordinary text; bookmarks are dropped.
+//
+// The "}" that closes the outermost group (the document's) restores the
+// properties of its "{" and announces the paragraph changes; the last
+// paragraph, which RTF writers often leave without \par, still belongs to the
+// document and keeps its format. Those changes reach the writer only when
+// more follows: a group, a paragraph end, a page break or another paragraph
+// change. At the end of the input they are dropped.
 class RtfImporter : public RtfReader {
 public:
     // Neither source nor writer is owned; both must outlive the importer.
@@ -36,30 +43,29 @@ public:
     void Highlight(std::int32_t index) override { writer_->SetHighlight(index); }
     void FontSize(std::int32_t halfPoints) override { writer_->SetFontSize(halfPoints); }
     void Font(std::int32_t number) override;
-    bool Paragraph() override { return writer_->EndParagraph(); }
-    void Style(std::int32_t number) override { writer_->SetStyle(number); }
-    void Alignment(std::int32_t code) override { writer_->SetAlignment(code); }
-    // The writer keeps distances in 16 bits.
-    void LeftIndent(std::int32_t twips) override { writer_->SetLeftIndent(static_cast<std::int16_t>(twips)); }
-    void RightIndent(std::int32_t twips) override { writer_->SetRightIndent(static_cast<std::int16_t>(twips)); }
-    void FirstLineIndent(std::int32_t twips) override {
-        writer_->SetFirstLineIndent(static_cast<std::int16_t>(twips));
-    }
-    void PageBreakBefore(bool on) override { writer_->SetPageBreakBefore(on); }
-    void KeepTogether(bool on) override { writer_->SetKeepTogether(on); }
-    void KeepWithNext(bool on) override { writer_->SetKeepWithNext(on); }
-    void LineSpacing(std::int32_t value) override { writer_->SetLineSpacing(static_cast<std::int16_t>(value)); }
-    void LineSpacingMultiple(std::int32_t value) override { writer_->SetLineSpacingMultiple(value != 0); }
+    bool Paragraph() override;
+    void Style(std::int32_t number) override;
+    void Alignment(std::int32_t code) override;
+    void LeftIndent(std::int32_t twips) override;
+    void RightIndent(std::int32_t twips) override;
+    void FirstLineIndent(std::int32_t twips) override;
+    void PageBreakBefore(bool on) override;
+    void KeepTogether(bool on) override;
+    void KeepWithNext(bool on) override;
+    void LineSpacing(std::int32_t value) override;
+    void LineSpacingMultiple(std::int32_t value) override;
     void Picture(const char* identifier, const char* data, std::int32_t length) override;
     void ColorTableEntry(std::int32_t red, std::int32_t green, std::int32_t blue) override {
         writer_->AddColor(red, green, blue);
     }
-    void SpaceBefore(std::int32_t twips) override { writer_->SetSpaceBefore(static_cast<std::int16_t>(twips)); }
-    void SpaceAfter(std::int32_t twips) override { writer_->SetSpaceAfter(static_cast<std::int16_t>(twips)); }
-    void OutlineLevel(std::int32_t level) override { writer_->SetOutlineLevel(level); }
-    void PageBreak() override { writer_->PageBreak(); }
+    void SpaceBefore(std::int32_t twips) override;
+    void SpaceAfter(std::int32_t twips) override;
+    void OutlineLevel(std::int32_t level) override;
+    void PageBreak() override;
     void DefaultFont(std::int32_t number) override { defaultFont_ = number; }
-    void FontTableBegin() override { writer_->BeginFontTable(); }
+    // A new table replaces the fonts of an earlier one (a file holding two
+    // documents has two tables, which may give one number two names).
+    void FontTableBegin() override;
     void FontTableEnd() override;
     void FontTableEntry(std::int32_t number, const char* name) override;
     void ColorTableBegin() override { writer_->BeginColorTable(); }
@@ -68,8 +74,18 @@ public:
     void Info(const char* text) override { writer_->SetDocumentInfo(text); }
     // Reads the drawing object's content as ordinary text.
     int DrawingObject() override;
+    int GroupOpened() override;
 
 private:
+    using ParagraphSetter = void (*)(DocumentWriter&, std::int32_t);
+    struct ParagraphChange {
+        ParagraphSetter apply;
+        std::int32_t value;
+    };
+
+    void changeParagraph(ParagraphSetter apply, std::int32_t value);
+    void releaseParagraphChanges();
+
     DocumentWriter* writer_;
     bool keepStyleSheet_;
     bool keepPictures_;
@@ -80,6 +96,9 @@ private:
     std::vector<std::string> zeroFonts_;
     std::vector<std::string> otherFonts_;
     std::unordered_map<std::int32_t, std::size_t> firstOtherPosition_;
+    // Paragraph changes announced by the close of the outermost group, held
+    // back until more of the document follows.
+    std::vector<ParagraphChange> heldBack_;
 };
 
 }  // namespace rtfqdoc

@@ -257,7 +257,9 @@ int RtfReader::closeGroup() {
 int RtfReader::closeGroupAndAnnounce() {
     const int code = closeGroup();
     announcer_.announceCharacterDifferences(properties_.character);
+    closingOutermostGroup_ = code == 0 && groups_.empty();
     announcer_.announceParagraphDifferences(properties_.paragraph);
+    closingOutermostGroup_ = false;
     return code;
 }
 

@@ -93,6 +93,9 @@ protected:
     bool skipping() const { return skipping_; }
     void setSkipping(bool on) { skipping_ = on; }
     std::int32_t defaultFontNumber() const { return defaultFont_; }
+    // True while the paragraph changes announced by a "}" that closes the
+    // outermost open group (normally the document's own) are being raised.
+    bool closingOutermostGroup() const { return closingOutermostGroup_; }
 
 private:
     int parse();
@@ -117,6 +120,7 @@ private:
     PropertyAnnouncer announcer_;
     GroupStack groups_;
     bool skipping_ = false;
+    bool closingOutermostGroup_ = false;
     std::int32_t defaultFont_ = 0;
 };
 

@@ -45,10 +45,36 @@ TEST(RtfImporter, ForwardsEveryEventToTheWriter) {
               "SetLineSpacingMultiple 1\nSetSpaceBefore 5\nSetSpaceAfter 6\nSetOutlineLevel 1\nWriteString c\n"
               "PageBreak\nBeginColorTable\nAddColor 1 2 3\nEndColorTable\nSetDocumentInfo {\\info{\\title t}}\n"
               "SetBold 0\nSetUnderline 0\nSetItalic 0\nSetStrikeout 0\nSetFontSize 24\nSetSuperscript 0\n"
-              "SetColor 0\nSetHighlight 0\nSetLeftIndent 0\nSetRightIndent 0\nSetFirstLineIndent 0\n"
-              "SetSpaceBefore 0\nSetSpaceAfter 0\nSetStyle 0\nSetPageBreakBefore 0\nSetKeepTogether 0\n"
-              "SetKeepWithNext 0\nSetLineSpacing 0\nSetLineSpacingMultiple 0\nSetOutlineLevel 0\nSetAlignment 0\n"
-              "EndDocument\n");
+              "SetColor 0\nSetHighlight 0\nEndDocument\n");
+}
+
+TEST(RtfImporter, DocumentCloseLeavesTheLastParagraphItsFormat) {
+    const struct {
+        const char* name;
+        const char* rtf;
+        const char* calls;  // between BeginDocument and EndDocument
+    } cases[] = {
+        {"last paragraph without \\par keeps its format", "{\\rtf1\\pard\\qc\\li720\\pagebb x}",
+         "SetAlignment 1\nSetLeftIndent 720\nSetPageBreakBefore 1\nWriteString x\n"},
+        {"control: an inner group takes its paragraph format back", "{\\rtf1{\\qc\\li720 x}y}",
+         "SetAlignment 1\nSetLeftIndent 720\nWriteString x\nSetLeftIndent 0\nSetAlignment 0\nWriteString y\n"},
+        {"character format still ends with the document", "{\\rtf1\\b\\qc x}",
+         "SetBold 1\nSetAlignment 1\nWriteString x\nSetBold 0\n"},
+        {"trailing text joins the last paragraph", "{\\rtf1\\qc x} ",
+         "SetAlignment 1\nWriteString x\nWriteString  \n"},
+        {"a following document starts from the restored format", "{\\rtf1\\qc x\\par}{\\rtf1 y}",
+         "SetAlignment 1\nWriteString x\nEndParagraph\nSetAlignment 0\nWriteString y\n"},
+        {"a paragraph mark after the document ends it with the restored format", "{\\rtf1\\qc x}\\par y",
+         "SetAlignment 1\nWriteString x\nSetAlignment 0\nEndParagraph\nWriteString y\n"},
+        {"a later paragraph word comes after the restored format", "{\\rtf1\\qc\\li720 x}\\li360 y",
+         "SetAlignment 1\nSetLeftIndent 720\nWriteString x\nSetLeftIndent 0\nSetAlignment 0\n"
+         "SetLeftIndent 360\nWriteString y\n"},
+    };
+    for (const auto& c : cases) {
+        const Import result = import(c.rtf);
+        EXPECT_TRUE(result.result) << c.name;
+        EXPECT_EQ(result.calls, std::string("BeginDocument\n") + c.calls + "EndDocument\n") << c.name;
+    }
 }
 
 TEST(RtfImporter, RenumbersFontsByTheirPlaceInTheTable) {
@@ -58,6 +84,15 @@ TEST(RtfImporter, RenumbersFontsByTheirPlaceInTheTable) {
               "BeginDocument\nBeginFontTable\nBeginFontTable\nAddFont Arial\nAddFont Courier\nEndFontTable\n"
               "SetFont 0\nSetFont 1\nWriteString a\nSetFont 0\nWriteString b\nSetFont 0\nWriteString c\n"
               "EndDocument\n");
+}
+
+TEST(RtfImporter, ANewFontTableReplacesTheEarlierOne) {
+    const Import result = import("{\\fonttbl{\\f0 A;}{\\f1 B;}}\\f1 w{\\fonttbl{\\f1 C;}{\\f2 D;}}\\f2 x\\f1 y");
+    EXPECT_EQ(result.calls,
+              "BeginDocument\nBeginFontTable\nBeginFontTable\nAddFont A\nAddFont B\nEndFontTable\nSetFont 0\n"
+              "SetFont 1\nWriteString w\n"
+              "BeginFontTable\nBeginFontTable\nAddFont C\nAddFont D\nEndFontTable\nSetFont 0\n"
+              "SetFont 1\nWriteString x\nSetFont 0\nWriteString y\nEndDocument\n");
 }
 
 TEST(RtfImporter, SelectsTheDefaultFontWhenTheTableEnds) {

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The PalmDOC codec against Debian's txt2pdbdoc -b on the same inputs: about
+# 10 MB each of generated prose, source text, random binary and repetitive
+# text, cut into 4096-byte records.
+#
+#   bench/compare-codec.sh
+#
+# Prints, per input: our compressor in process (Google Benchmark, median and
+# standard deviation of REPS repetitions, default 5), txt2pdbdoc -b as a
+# whole program (hyperfine, median and range of RUNS runs, default 5), their
+# ratio, rtfqdoc -c on the uncompressed database as a whole program for a
+# like-for-like comparison, whether every compressed record is byte-identical
+# to txt2pdbdoc's, and our decompressor in process. Then a PASS/FAIL line for
+# each goal. The machine is shared, so compare figures of the same run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+reps=${REPS:-5}
+runs=${RUNS:-5}
+
+need() {  # need COMMAND:PACKAGE...
+  local missing=()
+  for spec in "$@"; do command -v "${spec%%:*}" >/dev/null 2>&1 || missing+=("${spec#*:}"); done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "== installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq >/dev/null
+    apt-get install -y -qq "${missing[@]}" >/dev/null
+  fi
+}
+need cmake:cmake ninja:ninja-build g++:g++ hyperfine:hyperfine txt2pdbdoc:txt2pdbdoc perl:perl awk:gawk
+dpkg -s libbenchmark-dev >/dev/null 2>&1 || need libbenchmark-missing:libbenchmark-dev
+dpkg -s libgtest-dev >/dev/null 2>&1 || need libgtest-missing:libgtest-dev
+
+echo "== building build-bench/ (Release)"
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRTFQDOC_BUILD_BENCH=ON \
+  -DRTFQDOC_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench -j "${JOBS:-4}" --target rtfqdoc bench_PalmDocCodecBench >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "== in process: bench_PalmDocCodecBench, $reps repetitions"
+RTFQDOC_BENCH_SAMPLES=$work build-bench/bench/bench_PalmDocCodecBench \
+  --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null > "$work/bench.csv"
+# "<benchmark>/<kind>_<statistic>",...,bytes_per_second,... -> one line per
+# benchmark and kind: "<benchmark> <kind> <median MB/s> <stddev MB/s>".
+awk -F, '/_(median|stddev)"?,/ {
+    gsub(/"/, "", $1); split($1, parts, "/"); kind = parts[2]; stat = kind
+    sub(/_(median|stddev)$/, "", kind); sub(/.*_/, "", stat)
+    value[parts[1] " " kind, stat] = $6 / 1e6; keys[parts[1] " " kind] = 1 }
+  END { for (k in keys) print k, value[k, "median"], value[k, "stddev"] }' "$work/bench.csv" > "$work/inproc.txt"
+inproc() { awk -v k="$1 $2" '$1 " " $2 == k { print $3, $4 }' "$work/inproc.txt"; }
+
+# Records 1.. of a PDB, one hex line each, from the record list alone.
+records() {
+  perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; my $d = <$f>;
+    my $n = unpack("n", substr($d, 76, 2)); my @o = map { unpack("N", substr($d, 78 + 8 * $_, 4)) } 0 .. $n - 1;
+    push @o, length $d; print unpack("H*", substr($d, $o[$_], $o[$_ + 1] - $o[$_])), "\n" for 1 .. $n - 1' "$1"
+}
+
+status=0
+goal() {  # goal LABEL VALUE LIMIT
+  local verdict
+  verdict=$(awk -v v="$2" -v l="$3" 'BEGIN { print (v >= l) ? "PASS" : "FAIL" }')
+  [ "$verdict" = PASS ] || status=1
+  printf '%s  %s: %.2f (goal >= %s)\n' "$verdict" "$1" "$2" "$3"
+}
+
+printf '\n%-14s %22s %26s %8s %24s %10s %18s\n' input "ours (MB/s, med±sd)" "txt2pdbdoc -b (MB/s)" ratio \
+  "rtfqdoc -c (MB/s)" identical "decompress (GB/s)"
+for kind in prose source random_binary repetitive; do
+  text=$work/$kind.txt
+  size=$(stat -c %s "$text")
+  hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$work/peer.csv" \
+    "txt2pdbdoc -b Sample $text $work/peer.pdb" >/dev/null 2>&1
+  txt2pdbdoc -c -b Sample "$text" "$work/plain.pdb"
+  hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$work/ours.csv" \
+    --prepare "cp $work/plain.pdb $work/ours.pdb" "build-bench/rtfqdoc -c $work/ours.pdb" >/dev/null 2>&1
+  read -r peer_med peer_min peer_max < <(awk -F, -v s="$size" 'NR == 2 { print s / $4 / 1e6, s / $8 / 1e6, s / $7 / 1e6 }' "$work/peer.csv")
+  read -r tool_med tool_min tool_max < <(awk -F, -v s="$size" 'NR == 2 { print s / $4 / 1e6, s / $8 / 1e6, s / $7 / 1e6 }' "$work/ours.csv")
+  read -r comp_med comp_sd < <(inproc compressRecords "$kind")
+  read -r decomp_med decomp_sd < <(inproc decompressRecords "$kind")
+  total=$(records "$work/peer.pdb" | wc -l)
+  same=$(paste -d' ' <(records "$work/peer.pdb") <(records "$work/ours.pdb") | awk '$1 == $2' | wc -l)
+  ratio=$(awk -v a="$comp_med" -v b="$peer_med" 'BEGIN { print a / b }')
+  printf '%-14s %14.1f ± %5.1f %10.2f (%.2f-%.2f) %7.1fx %10.1f (%.1f-%.1f) %5d/%-5d %10.2f ± %.2f\n' \
+    "$kind" "$comp_med" "$comp_sd" "$peer_med" "$peer_min" "$peer_max" "$ratio" \
+    "$tool_med" "$tool_min" "$tool_max" "$same" "$total" "$(awk -v m="$decomp_med" 'BEGIN { print m / 1000 }')" \
+    "$(awk -v m="$decomp_sd" 'BEGIN { print m / 1000 }')"
+  [ "$same" = "$total" ] || { echo "FAIL  $kind: $((total - same)) records differ from txt2pdbdoc -b"; status=1; }
+  eval "ratio_$kind=$ratio decomp_$kind=$decomp_med"
+done
+
+echo
+goal "compression on prose, times txt2pdbdoc -b" "$ratio_prose" 20
+goal "compression on random binary, times txt2pdbdoc -b" "$ratio_random_binary" 20
+goal "decompression of prose records, GB/s of output" "$(awk -v m="$decomp_prose" 'BEGIN { print m / 1000 }')" 1
+exit $status
