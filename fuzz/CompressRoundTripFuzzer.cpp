@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = rtfqdoc::palmdocCompress(input.get(), size, compressed.get());
     if (length == 0 || length > bound) violated("compressed length outside 1..bound");
 
-    const auto reference = rtfqdoc::testing::referencePalmDocCompress(input.get(), size);
+    const auto reference = rtfqdoc::test::referencePalmDocCompress(input.get(), size);
     if (reference.size() != length || std::memcmp(reference.data(), compressed.get(), length) != 0) {
         violated("the compressor differs from the reference compressor");
     }
