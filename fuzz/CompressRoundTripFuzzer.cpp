@@ -3,20 +3,16 @@
 // the plain forward-scan reference compressor, since the files two
 // implementations write must be identical.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "PropertyViolation.h"
 #include "pdb/PalmDocCodec.h"
 #include "support/ReferencePalmDocCompressor.h"
 
 namespace {
 
-[[noreturn]] void violated(const char* property) {
-    std::fprintf(stderr, "property violated: %s\n", property);
-    std::abort();
-}
+using rtfqdoc::fuzz::violated;
 
 }  // namespace
 

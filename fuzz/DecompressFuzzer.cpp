@@ -2,21 +2,17 @@
 // Beyond staying in bounds, a successful result must be reproducible with a
 // limit of exactly its length and must fail with one byte less.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "PropertyViolation.h"
 #include "pdb/PalmDocCodec.h"
 
 namespace {
 
 constexpr std::size_t kRecordLimit = 4096;
 
-[[noreturn]] void violated(const char* property) {
-    std::fprintf(stderr, "property violated: %s\n", property);
-    std::abort();
-}
+using rtfqdoc::fuzz::violated;
 
 }  // namespace
 

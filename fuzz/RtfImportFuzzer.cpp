@@ -4,9 +4,8 @@
 // accepts must become a rich document that can be stored, read back and
 // decoded: a document we write and cannot read again is lost data.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
+#include "PropertyViolation.h"
 #include "doc/RichDocBuilder.h"
 #include "io/MemoryStreams.h"
 #include "io/PushbackReader.h"
@@ -18,10 +17,7 @@
 
 namespace {
 
-[[noreturn]] void violated(const char* property) {
-    std::fprintf(stderr, "property violated: %s\n", property);
-    std::abort();
-}
+using rtfqdoc::fuzz::violated;
 
 void convertAndDecode(const std::uint8_t* data, std::size_t size, bool keep, std::size_t chunkSize) {
     using namespace rtfqdoc;

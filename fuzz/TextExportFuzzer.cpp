@@ -11,10 +11,9 @@
 // bookmarks comes out byte for byte; any other text is wrapped in the
 // prolog and the closing brace.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "PropertyViolation.h"
 #include "io/MemoryStreams.h"
 #include "pdb/DocDatabase.h"
 #include "rtf/writer/PlainTextExport.h"
@@ -22,10 +21,7 @@
 
 namespace {
 
-[[noreturn]] void violated(const char* property) {
-    std::fprintf(stderr, "property violated: %s\n", property);
-    std::abort();
-}
+using rtfqdoc::fuzz::violated;
 
 }  // namespace
 
