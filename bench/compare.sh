@@ -18,16 +18,7 @@ mode=${1:-goals}
 inputs=${RTFQDOC_BENCH_DIR:-/tmp/rtfqdoc-bench}
 runs=${RUNS:-15}
 
-need() {  # need COMMAND:PACKAGE...
-  local missing=()
-  for spec in "$@"; do command -v "${spec%%:*}" >/dev/null 2>&1 || missing+=("${spec#*:}"); done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "== installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >/dev/null
-    apt-get install -y -qq "${missing[@]}" >/dev/null
-  fi
-}
+source bench/common.sh
 need cmake:cmake ninja:ninja-build g++:g++ hyperfine:hyperfine unrtf:unrtf txt2pdbdoc:txt2pdbdoc \
   /usr/bin/time:time awk:gawk
 [ "$mode" = full ] && need gnuplot:gnuplot-nox pandoc:pandoc soffice:libreoffice-writer-nogui
