@@ -1,7 +1,9 @@
 #include "doc/RichDocBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <numeric>
 
 namespace rtfqdoc {
 
@@ -52,12 +54,24 @@ bool RichDocBuilder::AddFont(const char* name) {
 
 bool RichDocBuilder::SetStyleSheet(const char* rtfText) {
     styleSheet_ = rtfText;
+    // Fonts used before the style sheet (at least the default font, chosen
+    // when the font table ends) already have a number in the runs collected
+    // so far; those runs follow their font to its new number.
+    std::array<std::uint8_t, 256> fontMap;
+    std::iota(fontMap.begin(), fontMap.end(), std::uint8_t{0});
+    bool renumbered = false;
     const std::size_t first = replacedFonts_.size();
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        const int number = static_cast<int>(first + i);
+        if (fonts_[i].used && fonts_[i].number != number) {
+            fontMap[fonts_[i].number & 0xFF] = static_cast<std::uint8_t>(number & 0xFF);
+            renumbered = true;
+        }
         fonts_[i].used = true;
-        fonts_[i].number = static_cast<int>(first + i);
+        fonts_[i].number = number;
     }
     nextFontNumber_ = static_cast<int>(first + fonts_.size());
+    if (renumbered) body_.renumberFonts(fontMap);
     return true;
 }
 

@@ -40,7 +40,7 @@ public:
     bool AddFont(const char* name) override;
     // Keeps the text and numbers every font by its table position (after the
     // fonts of replaced tables), so that the whole table is written, in table
-    // order.
+    // order. Runs collected before keep naming the font they named.
     bool SetStyleSheet(const char* rtfText) override;
     bool SetDocumentInfo(const char* rtfText) override;
     // Makes the colours added so far the text colours 1..n.
