@@ -18,16 +18,7 @@ cd "$(dirname "$0")/.."
 reps=${REPS:-5}
 runs=${RUNS:-5}
 
-need() {  # need COMMAND:PACKAGE...
-  local missing=()
-  for spec in "$@"; do command -v "${spec%%:*}" >/dev/null 2>&1 || missing+=("${spec#*:}"); done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "== installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >/dev/null
-    apt-get install -y -qq "${missing[@]}" >/dev/null
-  fi
-}
+source bench/common.sh
 need cmake:cmake ninja:ninja-build g++:g++ /usr/bin/time:time txt2pdbdoc:txt2pdbdoc perl:perl awk:gawk
 dpkg -s libbenchmark-dev >/dev/null 2>&1 || need libbenchmark-missing:libbenchmark-dev
 dpkg -s libgtest-dev >/dev/null 2>&1 || need libgtest-missing:libgtest-dev

@@ -50,6 +50,12 @@ void ParagraphList::appendToLastRun(const char* data, std::size_t length) {
     }
 }
 
+void ParagraphList::renumberFonts(const std::array<std::uint8_t, 256>& fontMap) {
+    for (Run& run : runs_)
+        if (!isMarker(run.format)) run.format[0] = fontMap[run.format[0]];
+    carryOver_[0] = fontMap[carryOver_[0]];
+}
+
 void ParagraphList::endParagraph(bool pageBreakBefore) {
     richdoc::ParagraphFormat format = paragraphs_.back().format;
     richdoc::RunFormat runFormat = runs_.back().format;

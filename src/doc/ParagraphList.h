@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,6 +54,11 @@ public:
     // bit set to pageBreakBefore) and one empty run with the last run's
     // format, or the default format when that run is a marker.
     void endParagraph(bool pageBreakBefore);
+
+    // Rewrites the font byte of every ordinary run, and of the format resumed
+    // after a marker, to fontMap[byte]. Marker runs keep theirs (a picture
+    // marker's byte 0 is its number).
+    void renumberFonts(const std::array<std::uint8_t, 256>& fontMap);
 
     richdoc::ParagraphFormat& currentFormat() { return paragraphs_.back().format; }
     richdoc::RunFormat& currentRunFormat() { return runs_.back().format; }

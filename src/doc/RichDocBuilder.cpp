@@ -1,7 +1,9 @@
 #include "doc/RichDocBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <numeric>
 
 namespace rtfqdoc {
 
@@ -35,6 +37,12 @@ bool RichDocBuilder::WriteString(const char* text) {
 }
 
 bool RichDocBuilder::BeginFontTable() {
+    // Runs collected so far may name the fonts that have a number (a file
+    // holding two documents has two font tables); their names stay in the
+    // font names under that number, and the new table's fonts are numbered
+    // after them, so that no run names a font the font names lack.
+    for (FontEntry& font : fonts_)
+        if (font.used) replacedFonts_.push_back(std::move(font));
     fonts_.clear();
     return true;
 }
@@ -46,11 +54,24 @@ bool RichDocBuilder::AddFont(const char* name) {
 
 bool RichDocBuilder::SetStyleSheet(const char* rtfText) {
     styleSheet_ = rtfText;
+    // Fonts used before the style sheet (at least the default font, chosen
+    // when the font table ends) already have a number in the runs collected
+    // so far; those runs follow their font to its new number.
+    std::array<std::uint8_t, 256> fontMap;
+    std::iota(fontMap.begin(), fontMap.end(), std::uint8_t{0});
+    bool renumbered = false;
+    const std::size_t first = replacedFonts_.size();
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        const int number = static_cast<int>(first + i);
+        if (fonts_[i].used && fonts_[i].number != number) {
+            fontMap[fonts_[i].number & 0xFF] = static_cast<std::uint8_t>(number & 0xFF);
+            renumbered = true;
+        }
         fonts_[i].used = true;
-        fonts_[i].number = static_cast<int>(i);
+        fonts_[i].number = number;
     }
-    nextFontNumber_ = static_cast<int>(fonts_.size());
+    nextFontNumber_ = static_cast<int>(first + fonts_.size());
+    if (renumbered) body_.renumberFonts(fontMap);
     return true;
 }
 
@@ -317,6 +338,7 @@ bool RichDocBuilder::SetParagraphFormat(const std::uint8_t* format) {
 
 std::uint32_t RichDocBuilder::fontNamesSize() const {
     std::uint32_t size = 0;
+    for (const FontEntry& font : replacedFonts_) size += static_cast<std::uint32_t>(font.name.size()) + 1;
     for (const FontEntry& font : fonts_)
         if (font.used) size += static_cast<std::uint32_t>(font.name.size()) + 1;
     return size;
@@ -332,9 +354,10 @@ bool RichDocBuilder::writeHeader(std::uint32_t tableLength) {
 bool RichDocBuilder::writeFontNames(std::uint32_t size) {
     if (stream_->putByte(richdoc::FontNamesItem) == -1 || size > 0xFFFF) return false;
     if (!stream_->writeWord(static_cast<std::uint16_t>(size))) return false;
-    // Names go out by font number; after a font table was replaced, several
-    // entries may share a number and all of them are listed under it.
+    // Names go out by font number: the fonts of replaced tables hold the
+    // first numbers, those of the current table follow.
     std::vector<const FontEntry*> used;
+    for (const FontEntry& font : replacedFonts_) used.push_back(&font);
     for (const FontEntry& font : fonts_)
         if (font.used) used.push_back(&font);
     std::stable_sort(used.begin(), used.end(),

@@ -34,12 +34,13 @@ public:
     // do not stop it.
     bool EndDocument() override;
 
-    // Empties the font list; fonts already numbered keep the numbers handed
-    // out, the next new font continues after them.
+    // Starts a new font list. Fonts already numbered keep their numbers and
+    // stay in the written font names; the next new font continues after them.
     bool BeginFontTable() override;
     bool AddFont(const char* name) override;
-    // Keeps the text and numbers every font by its table position, so that
-    // the whole table is written, in table order.
+    // Keeps the text and numbers every font by its table position (after the
+    // fonts of replaced tables), so that the whole table is written, in table
+    // order. Runs collected before keep naming the font they named.
     bool SetStyleSheet(const char* rtfText) override;
     bool SetDocumentInfo(const char* rtfText) override;
     // Makes the colours added so far the text colours 1..n.
@@ -139,6 +140,8 @@ private:
     std::vector<PictureEntry> pictures_;
     ParagraphList body_;
     std::vector<FontEntry> fonts_;
+    // Fonts of earlier tables that runs name, by number.
+    std::vector<FontEntry> replacedFonts_;
     int nextFontNumber_ = 0;
     std::vector<ColorEntry> incomingColors_;
     std::vector<ColorEntry> textColors_;

@@ -132,6 +132,7 @@ TEST(Convert, DocumentHoldsTheFormatTheRtfGivesItsText) {
         const char* name;
         const char* rtf;
         const char* outline;
+        bool keepStyleSheet = false;
     } cases[] = {
         {"superscript right after subscript replaces it, and \\nosupersub ends it",
          "{\\rtf1 a\\sub b\\super c\\nosupersub d\\super e\\sub f\\nosupersub g\\par}",
@@ -142,11 +143,22 @@ TEST(Convert, DocumentHoldsTheFormatTheRtfGivesItsText) {
         {"the last paragraph keeps its format without \\par", "{\\rtf1 a\\par\\pard\\qc\\li720\\pagebb b}",
          "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 a\n"
          "P 00 00 14 00 00 21 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 b\n"},
+        {"runs of two documents in one file name the fonts of their own table",
+         "{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}\\f1 a\\par}"
+         "{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}b\\f1 c\\par}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Courier] 18 [auto] 0 00 a\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Arial] 18 [auto] 0 00 b\nR [Symbol] 18 [auto] 0 00 c\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\n"},
+        {"with the style sheet kept, text before any \\f is in the default font",
+         "{\\rtf1\\deff1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\stylesheet{\\s0 Normal;}}a\\f0 b\\par}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Courier] 18 [auto] 0 00 a\nR [Arial] 18 [auto] 0 00 b\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\n",
+         true},
     };
     TempFolder folder;
     for (const auto& c : cases) {
         writeFile(folder.file("in.rtf"), c.rtf);
-        ASSERT_EQ(run(folder.file("in.rtf"), folder.file("out.pdb")), "true 0") << c.name;
+        ASSERT_EQ(run(folder.file("in.rtf"), folder.file("out.pdb"), "T", true, c.keepStyleSheet), "true 0") << c.name;
         testing::RichDocContent content = testing::readRichDocContent(folder.file("out.pdb"));
         ASSERT_TRUE(content.read) << c.name;
         std::string outline;

@@ -38,9 +38,6 @@ struct KnownDivergence {
 const KnownDivergence kKnownDivergences[] = {
     {"rtf/thirdparty/erdomke_RtfPipe/Issue49.rtf", Divergence::ConvertRefused,
      "the RTF reader rejects it on purpose (its font table is left open over the body)"},
-    {"rtf/thirdparty/joshy_striprtf/encoding.rtf", Divergence::DocumentDiffers,
-     "the first document's runs name font 2 while its font-name block lists two fonts (a bare \\f in the "
-     "input), so the RTF names a font its table lacks"},
 };
 
 const KnownDivergence* knownDivergence(const std::string& path) {

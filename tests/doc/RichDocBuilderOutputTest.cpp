@@ -121,6 +121,44 @@ TEST(RichDocBuilderOutput, StyleSheetListsEveryFontInTableOrder) {
     expectItems(stream.body(), "02 04 00000001 00000001 00000000 00000004 03 0004 'A' 00 'B' 00" + kPlainParagraph);
 }
 
+TEST(RichDocBuilderOutput, FontsOfAReplacedTableStayUnderTheirNumbers) {
+    // Two documents in one input: the second font table must not take the
+    // names of the fonts the first document's runs name.
+    struct Case {
+        const char* name;
+        bool styleSheet;
+        const char* items;
+    } cases[] = {
+        {"new fonts are numbered after them by first use", false,
+         "02 04 00000001 00000003 00000003 00000006 03 0006 'Y' 00 'X' 00 'W' 00"},
+        {"a style sheet numbers the new table after them", true,
+         "02 04 00000001 00000003 00000003 00000008 03 0008 'Y' 00 'X' 00 'Z' 00 'W' 00"},
+    };
+    for (const Case& c : cases) {
+        CategoryStream stream;
+        RichDocBuilder builder(&stream);
+        builder.BeginFontTable();
+        builder.AddFont("X");
+        builder.AddFont("Y");
+        builder.EndFontTable();
+        builder.SetFont(1);
+        builder.WriteString("y");
+        builder.SetFont(0);
+        builder.WriteString("x");
+        builder.BeginFontTable();
+        builder.AddFont("Z");
+        builder.AddFont("W");
+        builder.EndFontTable();
+        if (c.styleSheet) builder.SetStyleSheet("");
+        builder.SetFont(1);
+        builder.WriteString("w");
+        ASSERT_TRUE(builder.EndDocument()) << c.name;
+        SCOPED_TRACE(c.name);
+        expectItems(stream.body(), std::string(c.items) + kPlainParagraph + "01 0001 00180000 'y' 01 0001 01180000 'x'" +
+                                       (c.styleSheet ? "01 0001 03180000 'w'" : "01 0001 02180000 'w'"));
+    }
+}
+
 TEST(RichDocBuilderOutput, HighlightAloneWritesTheDefaultColourTable) {
     CategoryStream stream;
     RichDocBuilder builder(&stream);

@@ -140,6 +140,12 @@ const Case kFontAndColorCases[] = {
     {"StyleSheetNumbersFontsByPosition",
      [](RichDocBuilder& b) { fonts(b, {"X", "Y", "Z"}); b.SetStyleSheet(""); b.SetFont(2); b.PutChar('z'); },
      "000000000000000000000000: 02180000'z'\n"},
+    {"RunsBeforeTheStyleSheetFollowTheirFontsToTheNewNumbers",
+     [](RichDocBuilder& b) {
+         fonts(b, {"X", "Y", "Z"}); b.SetFont(2); b.PutChar('z'); b.AddPicture("", "p", 1); b.SetFont(1);
+         b.SetStyleSheet(""); b.PutChar('y'); b.AddBookmark("m"); b.PutChar('y');
+     },
+     "000000000000000000000000: 02180000'z' 00000080'' 01180000'y' 01180081'm' 01180000'y'\n"},
     {"ColoursAreNumberedByFirstUse",
      [](RichDocBuilder& b) {
          colors(b, 2); b.SetColor(2); b.PutChar('b'); b.SetColor(1); b.PutChar('a'); b.SetColor(2);

@@ -63,7 +63,9 @@ public:
     void OutlineLevel(std::int32_t level) override;
     void PageBreak() override;
     void DefaultFont(std::int32_t number) override { defaultFont_ = number; }
-    void FontTableBegin() override { writer_->BeginFontTable(); }
+    // A new table replaces the fonts of an earlier one (a file holding two
+    // documents has two tables, which may give one number two names).
+    void FontTableBegin() override;
     void FontTableEnd() override;
     void FontTableEntry(std::int32_t number, const char* name) override;
     void ColorTableBegin() override { writer_->BeginColorTable(); }

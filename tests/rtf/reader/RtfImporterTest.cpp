@@ -86,6 +86,15 @@ TEST(RtfImporter, RenumbersFontsByTheirPlaceInTheTable) {
               "EndDocument\n");
 }
 
+TEST(RtfImporter, ANewFontTableReplacesTheEarlierOne) {
+    const Import result = import("{\\fonttbl{\\f0 A;}{\\f1 B;}}\\f1 w{\\fonttbl{\\f1 C;}{\\f2 D;}}\\f2 x\\f1 y");
+    EXPECT_EQ(result.calls,
+              "BeginDocument\nBeginFontTable\nBeginFontTable\nAddFont A\nAddFont B\nEndFontTable\nSetFont 0\n"
+              "SetFont 1\nWriteString w\n"
+              "BeginFontTable\nBeginFontTable\nAddFont C\nAddFont D\nEndFontTable\nSetFont 0\n"
+              "SetFont 1\nWriteString x\nSetFont 0\nWriteString y\nEndDocument\n");
+}
+
 TEST(RtfImporter, SelectsTheDefaultFontWhenTheTableEnds) {
     const Import result = import("\\deff5{\\fonttbl{\\f0 A;}{\\f2 B;}{\\f5 C;}{\\f5 D;}{\\f0 E;}}");
     EXPECT_EQ(result.calls,
