@@ -7,18 +7,19 @@
 #
 # Prints, per input: our compressor in process (Google Benchmark, median and
 # standard deviation of REPS repetitions, default 5), txt2pdbdoc -b as a
-# whole program (hyperfine, median and range of RUNS runs, default 5), their
-# ratio, rtfqdoc -c on the uncompressed database as a whole program for a
+# whole program (median and range of RUNS runs, default 5), their ratio,
+# rtfqdoc -c on the uncompressed database as a whole program for a
 # like-for-like comparison, whether every compressed record is byte-identical
 # to txt2pdbdoc's, and our decompressor in process. Then a PASS/FAIL line for
-# each goal. The machine is shared, so compare figures of the same run.
+# each goal. All times are CPU time (user + system), which other work on a
+# shared machine disturbs far less than elapsed time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 reps=${REPS:-5}
 runs=${RUNS:-5}
 
 source bench/common.sh
-need cmake:cmake ninja:ninja-build g++:g++ hyperfine:hyperfine txt2pdbdoc:txt2pdbdoc perl:perl awk:gawk
+need cmake:cmake ninja:ninja-build g++:g++ /usr/bin/time:time txt2pdbdoc:txt2pdbdoc perl:perl awk:gawk
 dpkg -s libbenchmark-dev >/dev/null 2>&1 || need libbenchmark-missing:libbenchmark-dev
 dpkg -s libgtest-dev >/dev/null 2>&1 || need libgtest-missing:libgtest-dev
 
@@ -50,6 +51,22 @@ records() {
     push @o, length $d; print unpack("H*", substr($d, $o[$_], $o[$_ + 1] - $o[$_])), "\n" for 1 .. $n - 1' "$1"
 }
 
+# cpu_rate BYTES PREPARE COMMAND...: runs COMMAND once to warm up and then
+# RUNS times, each after the PREPARE command, and prints the throughput in
+# MB/s of BYTES per CPU second as "median slowest fastest".
+cpu_rate() {
+  local bytes=$1 prepare=$2; shift 2
+  local seconds=()
+  for run in $(seq 0 "$runs"); do
+    eval "$prepare"
+    /usr/bin/time -o "$work/time" -f '%U %S' "$@" >/dev/null 2>&1
+    [ "$run" -gt 0 ] && seconds+=("$(awk '{ print $1 + $2 }' "$work/time")")
+  done
+  printf '%s\n' "${seconds[@]}" | sort -g | awk -v b="$bytes" '{ t[NR] = $1 }
+    END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+          printf "%.3f %.3f %.3f\n", b / m / 1e6, b / t[NR] / 1e6, b / t[1] / 1e6 }'
+}
+
 status=0
 goal() {  # goal LABEL VALUE LIMIT
   local verdict
@@ -63,13 +80,10 @@ printf '\n%-14s %22s %26s %8s %24s %10s %18s\n' input "ours (MB/s, med±sd)" "tx
 for kind in prose source random_binary repetitive; do
   text=$work/$kind.txt
   size=$(stat -c %s "$text")
-  hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$work/peer.csv" \
-    "txt2pdbdoc -b Sample $text $work/peer.pdb" >/dev/null 2>&1
+  read -r peer_med peer_min peer_max < <(cpu_rate "$size" : txt2pdbdoc -b Sample "$text" "$work/peer.pdb")
   txt2pdbdoc -c -b Sample "$text" "$work/plain.pdb"
-  hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$work/ours.csv" \
-    --prepare "cp $work/plain.pdb $work/ours.pdb" "build-bench/rtfqdoc -c $work/ours.pdb" >/dev/null 2>&1
-  read -r peer_med peer_min peer_max < <(awk -F, -v s="$size" 'NR == 2 { print s / $4 / 1e6, s / $8 / 1e6, s / $7 / 1e6 }' "$work/peer.csv")
-  read -r tool_med tool_min tool_max < <(awk -F, -v s="$size" 'NR == 2 { print s / $4 / 1e6, s / $8 / 1e6, s / $7 / 1e6 }' "$work/ours.csv")
+  read -r tool_med tool_min tool_max < <(cpu_rate "$size" "cp $work/plain.pdb $work/ours.pdb" \
+    build-bench/rtfqdoc -c "$work/ours.pdb")
   read -r comp_med comp_sd < <(inproc compressRecords "$kind")
   read -r decomp_med decomp_sd < <(inproc decompressRecords "$kind")
   total=$(records "$work/peer.pdb" | wc -l)

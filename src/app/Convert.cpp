@@ -21,17 +21,34 @@ namespace rtfqdoc {
 namespace {
 constexpr std::uint32_t kRecordSize = 4096;
 constexpr std::uintmax_t kTextReserveLimit = 64u << 20;
+
+// "\rtf" among the bytes read into a zeroed ten-byte buffer; the search stops
+// at a zero byte, so it never runs past the bytes read.
+bool holdsRtfMark(const char (&head)[10], std::size_t read) {
+    return read >= 4 && std::strstr(head, "\\rtf") != nullptr;
+}
+
+// The RTF test of isRtfFile, made on the input the conversion reads rather
+// than on its path: opening the path again could find the file gone (and
+// pass a vanished input over as not RTF) or another file in its place, and
+// on a pipe it would swallow the first bytes. The bytes taken are given
+// back, so nothing has to seek.
+bool startsAsRtf(PushbackReader& reader) {
+    char head[10] = {};
+    int taken = 0;
+    for (int byte; taken < 9 && (byte = reader.next()) >= 0; ++taken) head[taken] = static_cast<char>(byte);
+    for (int i = taken - 1; i >= 0; --i) reader.pushBack(static_cast<unsigned char>(head[i]));
+    return holdsRtfMark(head, static_cast<std::size_t>(taken));
+}
 }  // namespace
 
 bool isRtfFile(const char* path) {
     std::FILE* file = std::fopen(path, "r");
     if (!file) return false;
-    // Zeroed one byte beyond what is read, so the search ends at the bytes
-    // read or at the first zero byte among them.
     char head[10] = {};
     std::size_t read = std::fread(head, 1, 9, file);
     std::fclose(file);
-    return read >= 4 && std::strstr(head, "\\rtf") != nullptr;
+    return holdsRtfMark(head, read);
 }
 
 bool convert(const char* inputPath, const char* outputPath, const char* title, bool compress,
@@ -43,7 +60,8 @@ bool convert(const char* inputPath, const char* outputPath, const char* title, b
         errorCode = kCannotOpen;
         return false;
     }
-    if (!isRtfFile(inputPath)) return true;
+    PushbackReader reader(input);
+    if (!startsAsRtf(reader)) return true;
 
     DocDatabase database(title, kRecordSize);
     database.header()->version = richdoc::kVersionUncompressed;
@@ -56,7 +74,6 @@ bool convert(const char* inputPath, const char* outputPath, const char* title, b
     std::error_code sizeError;
     const std::uintmax_t inputSize = std::filesystem::file_size(inputPath, sizeError);
     if (!sizeError) builder.reserveText(static_cast<std::size_t>(std::min<std::uintmax_t>(inputSize, kTextReserveLimit)));
-    PushbackReader reader(input);
     RtfImporter importer(&reader, &builder, keepStyleSheet, keepPictures);
     if (!importer.Read()) {
         errorCode = kRtfFailed;

@@ -1,0 +1,256 @@
+// Hostile inputs that announce or nest far more than they hold: the program
+// ends with its error code (or converts what is there) and its peak memory
+// stays within a bound set by what the input really holds, not by what it
+// announces. The inputs are generated here; none is kept in the repository.
+//
+// Memory is the peak resident size of the program run as a child, above what
+// a tiny input costs in the same build. Under AddressSanitizer every
+// allocation carries red zones and the bounds are doubled.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/PdbBytes.h"
+#include "support/TempFolder.h"
+
+namespace rtfqdoc {
+namespace {
+
+using test::Bytes;
+using test::TempFolder;
+
+constexpr long kMegabyte = 1024;  // ru_maxrss counts kilobytes
+#ifdef __SANITIZE_ADDRESS__
+constexpr long kAllowanceFactor = 2;
+#else
+constexpr long kAllowanceFactor = 1;
+#endif
+
+// Writes the input file piece by piece, so that the test itself never holds
+// a hundred megabytes.
+using Generator = std::function<void(std::ofstream&)>;
+
+void repeat(std::ofstream& out, const std::string& piece, std::size_t count) {
+    std::string block;
+    for (std::size_t i = 0; i < 4096 && i < count; ++i) block += piece;
+    const std::size_t perBlock = count < 4096 ? count : 4096;
+    for (std::size_t done = 0; done < count; done += perBlock) {
+        const std::size_t now = count - done < perBlock ? count - done : perBlock;
+        out.write(block.data(), static_cast<std::streamsize>(now * piece.size()));
+    }
+}
+
+void bytes(std::ofstream& out, const Bytes& data) {
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+}
+
+// A rich document whose first body record holds the given item bytes.
+Bytes richDocument(const Bytes& items) {
+    test::PdbLayout spec;
+    spec.name = "Rich";
+    spec.type = 0x51444F43;     // QDOC
+    spec.creator = 0x516C6F6E;  // Qlon
+    Bytes header = test::docHeaderBytes(5, static_cast<std::uint32_t>(items.size()), 1);
+    test::putWord(header, static_cast<std::uint16_t>(items.size()));
+    spec.records = {{0, 0, header}, {0, 0, items}};
+    return test::pdbBytes(spec);
+}
+
+const Bytes kParagraph = {0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+struct BoundCase {
+    const char* name;
+    const char* extension;
+    std::vector<std::string> flags;  // before the file names; "-d" decodes
+    Generator generate;
+    int expectedStatus;
+    long allowanceMb;  // peak memory allowed above a tiny conversion's
+};
+
+void PrintTo(const BoundCase& bound, std::ostream* out) { *out << bound.name; }
+
+test::ChildResult runProgram(const std::vector<std::string>& arguments) {
+    return test::runInChild([&arguments]() {
+        std::vector<char*> argv;
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        // Freed memory that AddressSanitizer holds back would count as used.
+        setenv("ASAN_OPTIONS", "quarantine_size_mb=8:malloc_context_size=5", 1);
+        execv(argv[0], argv.data());
+        return 127;
+    });
+}
+
+test::ChildResult runCase(const TempFolder& folder, const std::vector<std::string>& flags, const std::string& input) {
+    std::vector<std::string> arguments{RTFQDOC_BINARY};
+    arguments.insert(arguments.end(), flags.begin(), flags.end());
+    arguments.push_back(input);
+    arguments.push_back(folder.file("output"));
+    if (flags.empty() || flags.front() != "-d") arguments.push_back("Title");
+    return runProgram(arguments);
+}
+
+// What converting a one-line RTF file costs in this build.
+long baselineKb() {
+    static const long baseline = []() {
+        TempFolder folder;
+        const std::string input = folder.file("tiny.rtf");
+        std::ofstream(input) << "{\\rtf1 tiny}";
+        return runCase(folder, {}, input).maxResidentKb;
+    }();
+    return baseline;
+}
+
+class ResourceBound : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(ResourceBound, EndsWithItsStatusWithinItsMemory) {
+    const BoundCase& bound = GetParam();
+    TempFolder folder;
+    const std::string input = folder.file(std::string("input.") + bound.extension);
+    {
+        std::ofstream out(input, std::ios::binary);
+        bound.generate(out);
+        ASSERT_TRUE(out.good());
+    }
+    const long baseline = baselineKb();
+    ASSERT_GT(baseline, 0);
+
+    const test::ChildResult result = runCase(folder, bound.flags, input);
+
+    ASSERT_FALSE(result.killed) << "did not finish";
+    ASSERT_TRUE(result.exited) << "died of signal " << result.signal;
+    EXPECT_EQ(result.status, bound.expectedStatus) << result.output;
+    EXPECT_LE(result.maxResidentKb - baseline, bound.allowanceMb * kAllowanceFactor * kMegabyte)
+        << "peak " << result.maxResidentKb / kMegabyte << " MB, a tiny input " << baseline / kMegabyte << " MB";
+    unlink(input.c_str());
+}
+
+const std::string kPicturePrefix = "{\\rtf1\\ansi Before.{\\pict\\pngblip\\picw10\\pich10 ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ResourceBound,
+    ::testing::Values(
+        BoundCase{"GroupsNestedAMillionDeep", "rtf", {},
+                  [](std::ofstream& out) {
+                      out << "{\\rtf1\\ansi ";
+                      repeat(out, "{", 1000000);
+                      out << "deep";
+                      repeat(out, "}", 1000000);
+                      out << "}";
+                  },
+                  0, 16},
+        BoundCase{"GroupsNestedAMillionDeepEachChangingTheFormat", "rtf", {},
+                  [](std::ofstream& out) {
+                      out << "{\\rtf1\\ansi ";
+                      repeat(out, "{\\b {\\b0 ", 500000);
+                      out << "deep";
+                      repeat(out, "}", 1000000);
+                      out << "}";
+                  },
+                  0, 256},
+        BoundCase{"ControlGroupsNestedTenDeep", "rtf", {},
+                  [](std::ofstream& out) { out << "{\\rtf1\\ansi {{{{{{{{{{deep}}}}}}}}}}}"; }, 0, 16},
+        BoundCase{"BinaryCountOf200MegabytesWithLittleData", "rtf", {},
+                  [](std::ofstream& out) { out << "{\\rtf1\\ansi text \\bin200000000 abc}"; }, 5, 16},
+        BoundCase{"ControlBinaryCountMatchingItsData", "rtf", {},
+                  [](std::ofstream& out) { out << "{\\rtf1\\ansi text \\bin3 abc}"; }, 0, 16},
+        BoundCase{"PictureOf100MegabytesKept", "rtf", {"-pp"},
+                  [](std::ofstream& out) {
+                      out << kPicturePrefix;
+                      repeat(out, "89504e470d0a1a0a0000000d49484452", 100 * 1024 * 1024 / 32);
+                      out << "}After.\\par}";
+                  },
+                  0, 320},
+        BoundCase{"ControlWordOfAMillionLetters", "rtf", {},
+                  [](std::ofstream& out) {
+                      out << "{\\rtf1\\ansi text \\";
+                      repeat(out, "a", 1000000);
+                      out << " more}";
+                  },
+                  0, 16},
+        BoundCase{"FontTableOf100000Fonts", "rtf", {"-ps"},
+                  [](std::ofstream& out) {
+                      out << "{\\rtf1\\ansi{\\fonttbl";
+                      for (int font = 0; font < 100000; ++font) out << "{\\f" << font << "\\fswiss Font " << font << ";}";
+                      out << "}\\f99999 last \\f0 first\\par}";
+                  },
+                  0, 64},
+        BoundCase{"ColourTableOf100000Entries", "rtf", {},
+                  [](std::ofstream& out) {
+                      out << "{\\rtf1\\ansi{\\colortbl;";
+                      for (int colour = 0; colour < 100000; ++colour) {
+                          out << "\\red" << colour % 256 << "\\green" << colour / 256 % 256 << "\\blue7;";
+                      }
+                      out << "}\\cf99999 last \\cf1 first\\par}";
+                  },
+                  0, 32},
+        BoundCase{"DatabaseAnnouncing65535RecordsWithNone", "pdb", {"-d"},
+                  [](std::ofstream& out) {
+                      test::PdbLayout spec;
+                      Bytes file = test::pdbBytes(spec);
+                      file[76] = 0xFF;
+                      file[77] = 0xFF;
+                      bytes(out, file);
+                  },
+                  3, 16},
+        BoundCase{"RecordOffsetsRunningBackwards", "pdb", {"-d"},
+                  [](std::ofstream& out) {
+                      test::PdbLayout spec;
+                      spec.records = {{0, 0, test::docHeaderBytes(1, 10, 2, {5, 5})},
+                                      {0, 0, test::bytesOf("hello")},
+                                      {0, 0, test::bytesOf("world")}};
+                      Bytes file = test::pdbBytes(spec);
+                      // Record 2 starts before record 1: record 1 would be
+                      // four gigabytes long.
+                      file[78 + 8 * 2 + 3] = static_cast<std::uint8_t>(file[78 + 8 * 1 + 3] - 1);
+                      bytes(out, file);
+                  },
+                  3, 16},
+        BoundCase{"ControlRecordOffsetsRunningForwards", "pdb", {"-d"},
+                  [](std::ofstream& out) {
+                      test::PdbLayout spec;
+                      spec.records = {{0, 0, test::docHeaderBytes(1, 10, 2, {5, 5})},
+                                      {0, 0, test::bytesOf("hello")},
+                                      {0, 0, test::bytesOf("world")}};
+                      bytes(out, test::pdbBytes(spec));
+                  },
+                  0, 16},
+        BoundCase{"RichDocumentItemLengthsFarPastTheEnd", "pdb", {"-d"},
+                  [](std::ofstream& out) {
+                      Bytes items = kParagraph;
+                      // An attachment announcing almost four gigabytes and
+                      // holding two bytes.
+                      const Bytes attachment = {0x06, 0x02, 0xFF, 0xFF, 0xFF, 0xF0, 'a', 'b'};
+                      items.insert(items.end(), attachment.begin(), attachment.end());
+                      bytes(out, richDocument(items));
+                  },
+                  4, 16},
+        BoundCase{"RichDocumentRunLongerThanItsRecord", "pdb", {"-d"},
+                  [](std::ofstream& out) {
+                      Bytes items = kParagraph;
+                      const Bytes run = {0x01, 0xFF, 0xFF, 0x00, 0x18, 0x00, 0x00, 'a', 'b'};
+                      items.insert(items.end(), run.begin(), run.end());
+                      bytes(out, richDocument(items));
+                  },
+                  4, 16},
+        BoundCase{"ControlRichDocumentWithItsItemsWhole", "pdb", {"-d"},
+                  [](std::ofstream& out) {
+                      Bytes items = kParagraph;
+                      const Bytes run = {0x01, 0x00, 0x02, 0x00, 0x18, 0x00, 0x00, 'a', 'b'};
+                      items.insert(items.end(), run.begin(), run.end());
+                      bytes(out, richDocument(items));
+                  },
+                  0, 16}),
+    [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace rtfqdoc
