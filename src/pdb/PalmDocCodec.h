@@ -24,7 +24,8 @@ std::size_t palmdocCompress(const std::uint8_t* input, std::size_t length, std::
 // Returns the decompressed length, or -1 when the data is empty, would
 // expand beyond limit, holds a token cut short, or refers back before the
 // start of the output or at distance 0 (which would copy bytes not yet
-// written). On failure output holds garbage up to limit bytes.
+// written). Bytes between the returned length and limit may be overwritten
+// even on success; on failure output holds garbage up to limit bytes.
 std::ptrdiff_t palmdocDecompress(const std::uint8_t* input, std::size_t length, std::uint8_t* output,
                                  std::size_t limit);
 
