@@ -5,6 +5,8 @@
 // each stage stays linear.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "BenchInputs.h"
 #include "doc/RichDocBuilder.h"
 #include "io/FileOutputStream.h"
@@ -69,40 +71,38 @@ void BM_ConvertImport(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertImport)->Apply(bench::allSizes);
 
-// The builder's EndDocument over the collected document: items into records.
-void BM_ConvertBuilderOutput(benchmark::State& state) {
+// Times step alone, each iteration on a document freshly imported and then
+// brought on by prepare.
+template <class Prepare, class Step>
+void timeStep(benchmark::State& state, Prepare prepare, Step step, const char* failure) {
     const std::string* rtf = bench::libreOfficeRtf(state);
     if (!rtf) return;
     for (auto _ : state) {
         state.PauseTiming();
         auto conversion = std::make_unique<Conversion>(*rtf);
         conversion->importer.Read();
+        prepare(*conversion);
         state.ResumeTiming();
-        if (!conversion->builder.writeDocument()) state.SkipWithError("EndDocument failed");
+        if (!step(*conversion)) state.SkipWithError(failure);
         state.PauseTiming();
         conversion.reset();
         state.ResumeTiming();
     }
     setBytes(state, *rtf);
 }
+
+// The builder's EndDocument over the collected document: items into records.
+void BM_ConvertBuilderOutput(benchmark::State& state) {
+    timeStep(
+        state, [](Conversion&) {}, [](Conversion& c) { return c.builder.writeDocument(); }, "EndDocument failed");
+}
 BENCHMARK(BM_ConvertBuilderOutput)->Apply(bench::allSizes);
 
 // Compression of the written records.
 void BM_ConvertCompress(benchmark::State& state) {
-    const std::string* rtf = bench::libreOfficeRtf(state);
-    if (!rtf) return;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto conversion = std::make_unique<Conversion>(*rtf);
-        conversion->importer.Read();
-        conversion->builder.writeDocument();
-        state.ResumeTiming();
-        if (!conversion->database.compressText()) state.SkipWithError("compression failed");
-        state.PauseTiming();
-        conversion.reset();
-        state.ResumeTiming();
-    }
-    setBytes(state, *rtf);
+    timeStep(
+        state, [](Conversion& c) { c.builder.writeDocument(); },
+        [](Conversion& c) { return c.database.compressText(); }, "compression failed");
 }
 BENCHMARK(BM_ConvertCompress)->Apply(bench::allSizes);
 

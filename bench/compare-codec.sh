@@ -5,29 +5,23 @@
 #
 #   bench/compare-codec.sh
 #
-# Prints, per input: our compressor in process (Google Benchmark, median and
-# standard deviation of REPS repetitions, default 5), txt2pdbdoc -b as a
-# whole program (hyperfine, median and range of RUNS runs, default 5), their
-# ratio, rtfqdoc -c on the uncompressed database as a whole program for a
-# like-for-like comparison, whether every compressed record is byte-identical
-# to txt2pdbdoc's, and our decompressor in process. Then a PASS/FAIL line for
-# each goal. The machine is shared, so compare figures of the same run.
+# Prints, per input: our compressor in process (Google Benchmark) and
+# txt2pdbdoc -b as a whole program, run in turns RUNS times (default 5) so
+# that both see the same load on a shared machine, with the median and range
+# of each and the median of the ratios of the turns; rtfqdoc -c on the
+# uncompressed database as a whole program, for a like-for-like comparison;
+# whether every compressed record is byte-identical to txt2pdbdoc's; and our
+# decompressor in process (median and standard deviation of REPS
+# repetitions, default 5). Then a PASS/FAIL line for each goal. All times are
+# CPU time (user + system), which other work on the machine disturbs less
+# than elapsed time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 reps=${REPS:-5}
 runs=${RUNS:-5}
 
-need() {  # need COMMAND:PACKAGE...
-  local missing=()
-  for spec in "$@"; do command -v "${spec%%:*}" >/dev/null 2>&1 || missing+=("${spec#*:}"); done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "== installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >/dev/null
-    apt-get install -y -qq "${missing[@]}" >/dev/null
-  fi
-}
-need cmake:cmake ninja:ninja-build g++:g++ hyperfine:hyperfine txt2pdbdoc:txt2pdbdoc perl:perl awk:gawk
+source bench/common.sh
+need cmake:cmake ninja:ninja-build g++:g++ /usr/bin/time:time txt2pdbdoc:txt2pdbdoc perl:perl awk:gawk
 dpkg -s libbenchmark-dev >/dev/null 2>&1 || need libbenchmark-missing:libbenchmark-dev
 dpkg -s libgtest-dev >/dev/null 2>&1 || need libgtest-missing:libgtest-dev
 
@@ -39,8 +33,9 @@ cmake --build build-bench -j "${JOBS:-4}" --target rtfqdoc bench_PalmDocCodecBen
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-echo "== in process: bench_PalmDocCodecBench, $reps repetitions"
-RTFQDOC_BENCH_SAMPLES=$work build-bench/bench/bench_PalmDocCodecBench \
+bench=build-bench/bench/bench_PalmDocCodecBench
+echo "== in process: decompression, $reps repetitions"
+RTFQDOC_BENCH_SAMPLES=$work $bench --benchmark_filter='^decompressRecords' \
   --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null > "$work/bench.csv"
 # "<benchmark>/<kind>_<statistic>",...,bytes_per_second,... -> one line per
@@ -59,6 +54,40 @@ records() {
     push @o, length $d; print unpack("H*", substr($d, $o[$_], $o[$_ + 1] - $o[$_])), "\n" for 1 .. $n - 1' "$1"
 }
 
+# median: the median of the numbers on standard input, then the smallest and
+# the largest.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.3f %.3f %.3f\n", m, v[1], v[NR] }'
+}
+
+# cpu_rate BYTES PREPARE COMMAND...: runs COMMAND once to warm up and then
+# RUNS times, each after the PREPARE command, and prints the throughput in
+# MB/s of BYTES per CPU second as "median slowest fastest".
+cpu_rate() {
+  local bytes=$1 prepare=$2; shift 2
+  local seconds=()
+  for run in $(seq 0 "$runs"); do
+    eval "$prepare"
+    /usr/bin/time -o "$work/time" -f '%U %S' "$@" >/dev/null 2>&1
+    [ "$run" -gt 0 ] && seconds+=("$(awk '{ print $1 + $2 }' "$work/time")")
+  done
+  printf '%s\n' "${seconds[@]}" | awk -v b="$bytes" '{ print b / $1 / 1e6 }' | median
+}
+
+# paired KIND BYTES: RUNS turns of our compressor in process and of
+# txt2pdbdoc -b; prints the MB/s of ours and of txt2pdbdoc, one turn a line.
+paired() {
+  local kind=$1 bytes=$2
+  for _ in $(seq "$runs"); do
+    local ours
+    ours=$($bench --benchmark_filter="^compressRecords/$kind\$" --benchmark_format=csv 2>/dev/null |
+      awk -F, '$1 ~ /compressRecords/ { print $6 / 1e6 }')
+    /usr/bin/time -o "$work/time" -f '%U %S' txt2pdbdoc -b Sample "$work/$kind.txt" "$work/peer.pdb" >/dev/null 2>&1
+    awk -v o="$ours" -v b="$bytes" '{ print o, b / ($1 + $2) / 1e6 }' "$work/time"
+  done
+}
+
 status=0
 goal() {  # goal LABEL VALUE LIMIT
   local verdict
@@ -67,25 +96,24 @@ goal() {  # goal LABEL VALUE LIMIT
   printf '%s  %s: %.2f (goal >= %s)\n' "$verdict" "$1" "$2" "$3"
 }
 
-printf '\n%-14s %22s %26s %8s %24s %10s %18s\n' input "ours (MB/s, med±sd)" "txt2pdbdoc -b (MB/s)" ratio \
+echo "== compression, in turns with txt2pdbdoc -b, $runs turns"
+printf '\n%-14s %22s %22s %7s %22s %11s %16s\n' input "ours (MB/s)" "txt2pdbdoc -b (MB/s)" ratio \
   "rtfqdoc -c (MB/s)" identical "decompress (GB/s)"
 for kind in prose source random_binary repetitive; do
   text=$work/$kind.txt
   size=$(stat -c %s "$text")
-  hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$work/peer.csv" \
-    "txt2pdbdoc -b Sample $text $work/peer.pdb" >/dev/null 2>&1
+  paired "$kind" "$size" > "$work/turns"
+  read -r comp_med comp_min comp_max < <(awk '{ print $1 }' "$work/turns" | median)
+  read -r peer_med peer_min peer_max < <(awk '{ print $2 }' "$work/turns" | median)
+  read -r ratio _ < <(awk '{ print $1 / $2 }' "$work/turns" | median)
   txt2pdbdoc -c -b Sample "$text" "$work/plain.pdb"
-  hyperfine -N --style none --warmup 1 --runs "$runs" --export-csv "$work/ours.csv" \
-    --prepare "cp $work/plain.pdb $work/ours.pdb" "build-bench/rtfqdoc -c $work/ours.pdb" >/dev/null 2>&1
-  read -r peer_med peer_min peer_max < <(awk -F, -v s="$size" 'NR == 2 { print s / $4 / 1e6, s / $8 / 1e6, s / $7 / 1e6 }' "$work/peer.csv")
-  read -r tool_med tool_min tool_max < <(awk -F, -v s="$size" 'NR == 2 { print s / $4 / 1e6, s / $8 / 1e6, s / $7 / 1e6 }' "$work/ours.csv")
-  read -r comp_med comp_sd < <(inproc compressRecords "$kind")
+  read -r tool_med tool_min tool_max < <(cpu_rate "$size" "cp $work/plain.pdb $work/ours.pdb" \
+    build-bench/rtfqdoc -c "$work/ours.pdb")
   read -r decomp_med decomp_sd < <(inproc decompressRecords "$kind")
   total=$(records "$work/peer.pdb" | wc -l)
   same=$(paste -d' ' <(records "$work/peer.pdb") <(records "$work/ours.pdb") | awk '$1 == $2' | wc -l)
-  ratio=$(awk -v a="$comp_med" -v b="$peer_med" 'BEGIN { print a / b }')
-  printf '%-14s %14.1f ± %5.1f %10.2f (%.2f-%.2f) %7.1fx %10.1f (%.1f-%.1f) %5d/%-5d %10.2f ± %.2f\n' \
-    "$kind" "$comp_med" "$comp_sd" "$peer_med" "$peer_min" "$peer_max" "$ratio" \
+  printf '%-14s %6.1f (%5.1f-%5.1f) %8.2f (%.2f-%.2f) %6.1fx %8.1f (%5.1f-%5.1f) %5d/%-5d %8.2f ± %.2f\n' \
+    "$kind" "$comp_med" "$comp_min" "$comp_max" "$peer_med" "$peer_min" "$peer_max" "$ratio" \
     "$tool_med" "$tool_min" "$tool_max" "$same" "$total" "$(awk -v m="$decomp_med" 'BEGIN { print m / 1000 }')" \
     "$(awk -v m="$decomp_sd" 'BEGIN { print m / 1000 }')"
   [ "$same" = "$total" ] || { echo "FAIL  $kind: $((total - same)) records differ from txt2pdbdoc -b"; status=1; }
@@ -93,7 +121,7 @@ for kind in prose source random_binary repetitive; do
 done
 
 echo
-goal "compression on prose, times txt2pdbdoc -b" "$ratio_prose" 20
-goal "compression on random binary, times txt2pdbdoc -b" "$ratio_random_binary" 20
+goal "compression on prose, times txt2pdbdoc -b (median of turns)" "$ratio_prose" 20
+goal "compression on random binary, times txt2pdbdoc -b (median of turns)" "$ratio_random_binary" 20
 goal "decompression of prose records, GB/s of output" "$(awk -v m="$decomp_prose" 'BEGIN { print m / 1000 }')" 1
 exit $status

@@ -18,18 +18,9 @@ mode=${1:-goals}
 inputs=${RTFQDOC_BENCH_DIR:-/tmp/rtfqdoc-bench}
 runs=${RUNS:-15}
 
-need() {  # need COMMAND:PACKAGE...
-  local missing=()
-  for spec in "$@"; do command -v "${spec%%:*}" >/dev/null 2>&1 || missing+=("${spec#*:}"); done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "== installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >/dev/null
-    apt-get install -y -qq "${missing[@]}" >/dev/null
-  fi
-}
+source bench/common.sh
 need cmake:cmake ninja:ninja-build g++:g++ hyperfine:hyperfine unrtf:unrtf txt2pdbdoc:txt2pdbdoc \
-  /usr/bin/time:time awk:gawk
+  /usr/bin/time:time
 [ "$mode" = full ] && need gnuplot:gnuplot-nox pandoc:pandoc soffice:libreoffice-writer-nogui
 
 bench/make-inputs.sh "$inputs" >/dev/null
@@ -47,18 +38,28 @@ bytes() { stat -c %s "$1"; }
 mb() { awk -v b="$1" 'BEGIN { printf "%.2f", b / 1e6 }'; }
 
 # time_commands RUNS NAME=COMMAND...: runs the commands side by side under
-# hyperfine and stores "median min max" in seconds as t_<NAME>.
+# hyperfine and stores "median min max" in seconds as t_<NAME>. The runs are
+# split into three rounds that take the commands in turn, so that a burst of
+# load elsewhere on the machine does not land on one command only; the
+# median is that of the rounds' medians.
 time_commands() {
   local count=$1; shift
   local names=() commands=()
   for spec in "$@"; do names+=("${spec%%=*}"); commands+=("${spec#*=}"); done
-  hyperfine -N --style none --warmup 1 --runs "$count" --export-csv "$work/h.csv" "${commands[@]}" >/dev/null 2>&1 ||
-    { echo "hyperfine failed on: ${commands[*]}" >&2; return 1; }
-  local i=0
-  while IFS=, read -r _ _ _ median _ _ min max; do
-    printf -v "t_${names[$i]}" '%s %s %s' "$median" "$min" "$max"
-    i=$((i + 1))
-  done < <(tail -n +2 "$work/h.csv")
+  local rounds=3 per=$(( (count + 2) / 3 ))
+  [ "$count" -lt 3 ] && { rounds=1; per=$count; }
+  : > "$work/rounds.csv"
+  for _ in $(seq "$rounds"); do
+    hyperfine -N --style none --warmup 1 --runs "$per" --export-csv "$work/h.csv" "${commands[@]}" >/dev/null 2>&1 ||
+      { echo "hyperfine failed on: ${commands[*]}" >&2; return 1; }
+    tail -n +2 "$work/h.csv" | awk -F, '{ print NR - 1, $4, $7, $8 }' >> "$work/rounds.csv"
+  done
+  local i
+  for i in "${!names[@]}"; do
+    printf -v "t_${names[$i]}" '%s' "$(awk -v i="$i" '$1 == i { m[++n] = $2; if (min == "" || $3 < min) min = $3; if ($4 > max) max = $4 }
+      END { for (a = 2; a <= n; a++) for (b = a; b > 1 && m[b] < m[b - 1]; b--) { t = m[b]; m[b] = m[b - 1]; m[b - 1] = t }
+            printf "%s %s %s", (n % 2 ? m[(n + 1) / 2] : (m[n / 2] + m[n / 2 + 1]) / 2), min, max }' "$work/rounds.csv")"
+  done
 }
 median() { echo "${1%% *}"; }
 ms() {  # "median min max" in seconds -> "12.3 ms (11.9-13.0)"

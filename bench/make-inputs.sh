@@ -17,16 +17,7 @@ if [ "${1:-}" = --force ]; then force=1; shift; fi
 dir=${1:-${RTFQDOC_BENCH_DIR:-/tmp/rtfqdoc-bench}}
 mkdir -p "$dir/text" "$dir/rtf" "$dir/work"
 
-need() {  # need COMMAND:PACKAGE...
-  local missing=()
-  for spec in "$@"; do command -v "${spec%%:*}" >/dev/null 2>&1 || missing+=("${spec#*:}"); done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "== installing ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >/dev/null
-    apt-get install -y -qq "${missing[@]}" >/dev/null
-  fi
-}
+source "$here/common.sh"
 need perl:perl txt2pdbdoc:txt2pdbdoc soffice:libreoffice-writer-nogui pandoc:pandoc
 
 fresh() { [ "$force" = 1 ] || [ ! -s "$1" ]; }

@@ -107,6 +107,7 @@ struct TokenTable {
     std::uint8_t pair[kBlock + 16];      // input bytes of it and the next one, unless it is a run
     std::uint8_t produced[kBlock + 48];  // output bytes of the token
     std::uint16_t reach[kBlock + 48];    // a back-reference's distance; 10 for the other kinds
+    std::int8_t reference[kBlock + 48];  // -1 for a back-reference, 0 for the other kinds
 };
 
 // Fills table for the positions [0, count) of block, which has count + 34
@@ -137,6 +138,7 @@ void measureTokens(const std::uint8_t* block, std::size_t count, TokenTable& tab
         std::memcpy(table.length + j, &length, 16);
         std::memcpy(table.produced + j, &produced, 16);
         std::memcpy(table.reach + j, &reach, 32);
+        std::memcpy(table.reference + j, &reference, 16);
     }
     for (std::size_t j = 0; j < count; j += 16) {
         Lanes c, first, second, third;
@@ -156,6 +158,7 @@ void measureTokens(const std::uint8_t* block, std::size_t count, TokenTable& tab
         table.length[j] = static_cast<std::uint8_t>(1 + (isRun(c) ? c : 0) + reference);
         table.produced[j] = static_cast<std::uint8_t>(isRun(c) ? c : reference ? (block[j + 1] & 7) + kMinMatch : c >= 0xC0 ? 2 : 1);
         table.reach[j] = static_cast<std::uint16_t>(reference ? ((c & 0x3Fu) << 5) | (block[j + 1] >> 3) : kMaxMatch);
+        table.reference[j] = static_cast<std::int8_t>(reference ? -1 : 0);
     }
     for (std::size_t j = 0; j < count; ++j)
         table.pair[j] = static_cast<std::uint8_t>(table.length[j] + (table.length[j] == 1 ? table.length[j + 1] : 0) +
@@ -163,11 +166,17 @@ void measureTokens(const std::uint8_t* block, std::size_t count, TokenTable& tab
 #endif
 }
 
+// Whether the token at position j of a block can be decoded by
+// decodeFastToken, given o >= 10: any but a back-reference reaching less
+// than 10 bytes back (its copy overlaps itself) or before the start.
+inline bool isFast(const TokenTable& table, std::size_t j, std::size_t o) {
+    // One comparison rejects a distance below 10 and one beyond o.
+    return table.reach[j] - kMaxMatch <= o - kMaxMatch;
+}
+
 // Decodes the token at position j of a block, with 17 input bytes readable
-// from it, 16 output bytes writable from o, and o >= 10, and returns the new
-// output length; returns 0, having written nothing, for a back-reference
-// reaching less than 10 bytes back or before the start, left to
-// copyReference. Whether the next token is a back-reference or a literal is
+// from it, 16 output bytes writable from o, and isFast, and returns the new
+// output length. Whether the next token is a back-reference or a literal is
 // data that a branch predictor guesses wrong too often, so both take one
 // path of selects made with masks, which the compiler cannot turn back into
 // branches: 16 bytes are copied from the output (a back-reference), from the
@@ -176,15 +185,12 @@ void measureTokens(const std::uint8_t* block, std::size_t count, TokenTable& tab
 // by the tokens after it.
 inline std::size_t decodeFastToken(const std::uint8_t* at, std::size_t j, const TokenTable& table,
                                    std::uint8_t* output, std::size_t o) {
-    const std::size_t reach = table.reach[j];
-    // One comparison rejects a distance below 10 and one beyond o.
-    if (reach - kMaxMatch > o - kMaxMatch) return 0;
     const std::uint8_t b = at[0];
-    const std::uintptr_t referenceMask = 0 - static_cast<std::uintptr_t>((b >> 6) == 2);
+    const auto referenceMask = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(table.reference[j]));
     // Runs are rare in text: this choice is left to the branch predictor,
     // which costs random binary data more than masks would, and saves text.
     const auto literalFrom = reinterpret_cast<std::uintptr_t>(isRun(b) ? at + 1 : kLiteralPatterns.bytes[b]);
-    const auto outputFrom = reinterpret_cast<std::uintptr_t>(output + o - reach);
+    const auto outputFrom = reinterpret_cast<std::uintptr_t>(output + o - table.reach[j]);
     const auto* from = reinterpret_cast<const std::uint8_t*>(literalFrom ^ ((literalFrom ^ outputFrom) & referenceMask));
     std::uint8_t chunk[16];
     std::memcpy(chunk, from, 16);
@@ -205,24 +211,24 @@ bool decodeFastBlock(const std::uint8_t* input, std::size_t fastEnd, std::uint8_
     std::size_t out = o;
     const std::size_t outEnd = limit - kFastOutputMargin;
     while (r < count && out <= outEnd) {
-        std::size_t next = decodeFastToken(block + r, r, table, output, out);
-        if (next == 0) {
-            next = copyReference(block + r, output, out);
-            if (next == 0) return false;
-            out = next;
+        if (!isFast(table, r, out)) {
+            out = copyReference(block + r, output, out);
+            if (out == 0) return false;
             r += 2;
             continue;
         }
-        out = next;
+        out = decodeFastToken(block + r, r, table, output, out);
         if (isRun(block[r])) {
             r += table.length[r];
             continue;
         }
         const std::size_t second = r + table.length[r];
-        next = decodeFastToken(block + second, second, table, output, out);
-        if (next == 0) next = copyReference(block + second, output, out);
-        if (next == 0) return false;
-        out = next;
+        if (isFast(table, second, out)) {
+            out = decodeFastToken(block + second, second, table, output, out);
+        } else {
+            out = copyReference(block + second, output, out);
+            if (out == 0) return false;
+        }
         r += table.pair[r];
     }
     i += r;

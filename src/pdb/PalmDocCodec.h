@@ -23,7 +23,9 @@ std::size_t palmdocCompress(const std::uint8_t* input, std::size_t length, std::
 // Decompresses length bytes into output, writing at most limit bytes.
 // Returns the decompressed length, or -1 when the data is empty, would
 // expand beyond limit, holds a token cut short, or refers back before the
-// start of the output. On failure output holds garbage up to limit bytes.
+// start of the output or at distance 0 (which would copy bytes not yet
+// written). Bytes between the returned length and limit may be overwritten
+// even on success; on failure output holds garbage up to limit bytes.
 std::ptrdiff_t palmdocDecompress(const std::uint8_t* input, std::size_t length, std::uint8_t* output,
                                  std::size_t limit);
 

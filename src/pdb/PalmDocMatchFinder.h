@@ -46,6 +46,9 @@ public:
             const std::uint64_t head = load64(here);
             const std::uint16_t tail = load16(here + 8);
             for (std::uint16_t candidate; (candidate = sorted_[k]) < self; ++k) {
+                // Only a candidate that agrees at the byte after the best so
+                // far can beat it; most are ruled out by that one byte.
+                if (origin[candidate + best] != here[best]) continue;
                 const std::size_t equal = equalUpToTen(origin + candidate, head, tail);
                 // Selects, not a branch: which candidate wins is data.
                 const bool longer = equal > best;

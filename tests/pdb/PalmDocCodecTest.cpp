@@ -110,6 +110,18 @@ struct DecompressCase {
     std::optional<std::string> expected;
 };
 
+void expectDecompressed(const std::vector<DecompressCase>& cases) {
+    for (const auto& c : cases) {
+        const auto result = decompress(c.input, c.limit);
+        if (!c.expected) {
+            EXPECT_FALSE(result) << c.name;
+        } else {
+            ASSERT_TRUE(result) << c.name;
+            EXPECT_EQ(std::string(result->begin(), result->end()), *c.expected) << c.name;
+        }
+    }
+}
+
 TEST(PalmDocDecompress, RejectsMalformedDataAndAcceptsTheControlBesideIt) {
     const std::vector<DecompressCase> cases = {
         {"empty input", {}, 4096, std::nullopt},
@@ -133,15 +145,7 @@ TEST(PalmDocDecompress, RejectsMalformedDataAndAcceptsTheControlBesideIt) {
         {"expansion beyond a record", {'a', 0x80, 0x0F, 0x80, 0x0F}, 20, std::nullopt},
         {"control: expansion up to a record", {'a', 0x80, 0x0F, 0x80, 0x0F}, 21, std::string(21, 'a')},
     };
-    for (const auto& c : cases) {
-        const auto result = decompress(c.input, c.limit);
-        if (!c.expected) {
-            EXPECT_FALSE(result) << c.name;
-        } else {
-            ASSERT_TRUE(result) << c.name;
-            EXPECT_EQ(std::string(result->begin(), result->end()), *c.expected) << c.name;
-        }
-    }
+    expectDecompressed(cases);
 }
 
 // The same checks deep inside a record, where tokens are decoded in bulk.
@@ -166,15 +170,7 @@ TEST(PalmDocDecompress, RejectsMalformedTokensDeepInsideARecordAndAcceptsTheCont
         {"output beyond the limit", record(600), 702, std::nullopt},
         {"control: output up to the limit", record(600), 703, prefix + "abc" + suffix},
     };
-    for (const auto& c : cases) {
-        const auto result = decompress(c.input, c.limit);
-        if (!c.expected) {
-            EXPECT_FALSE(result) << c.name;
-        } else {
-            ASSERT_TRUE(result) << c.name;
-            EXPECT_EQ(std::string(result->begin(), result->end()), *c.expected) << c.name;
-        }
-    }
+    expectDecompressed(cases);
 }
 
 TEST(PalmDocDecompress, FailsOnRecordThatExpandsBeyond4096Bytes) {

@@ -10,28 +10,22 @@
 namespace rtfqdoc {
 namespace {
 
-TEST(TextInputStreamTest, DatabaseWithOnlyRecordZeroIsAtItsEndAtOnce) {
-    DocDatabase database("Doc", 4096);
-    TextInputStream stream(database);
-    EXPECT_TRUE(stream.atEnd());
-    const std::uint8_t* data = nullptr;
-    unsigned length = 99;
-    EXPECT_EQ(stream.readChunk(data, length), 0u);
-    EXPECT_EQ(length, 0u);
-}
-
-TEST(TextInputStreamTest, DatabaseWithoutAnyRecordIsAtItsEndAtOnce) {
-    using namespace test;
-    DocDatabase database("", 4096);
-    Bytes file = pdbBytes(PdbLayout{});
+TEST(TextInputStreamTest, DatabaseWithoutTextRecordsIsAtItsEndAtOnce) {
+    DocDatabase onlyRecordZero("Doc", 4096);
+    // A container listing no record reads as no database and leaves not even
+    // record 0.
+    DocDatabase noRecord("", 4096);
+    test::Bytes file = test::pdbBytes(test::PdbLayout{});
     MemoryInputStream input(file.data(), file.size());
-    EXPECT_FALSE(database.read(input));  // leaves no record, not even record 0
-    TextInputStream stream(database);
-    EXPECT_TRUE(stream.atEnd());
-    const std::uint8_t* data = nullptr;
-    unsigned length = 99;
-    EXPECT_EQ(stream.readChunk(data, length), 0u);
-    EXPECT_EQ(length, 0u);
+    EXPECT_FALSE(noRecord.read(input));
+    for (DocDatabase* database : {&onlyRecordZero, &noRecord}) {
+        TextInputStream stream(*database);
+        EXPECT_TRUE(stream.atEnd());
+        const std::uint8_t* data = nullptr;
+        unsigned length = 99;
+        EXPECT_EQ(stream.readChunk(data, length), 0u);
+        EXPECT_EQ(length, 0u);
+    }
 }
 
 TEST(TextInputStreamTest, HandsOutEachTextRecordWholeThenZero) {

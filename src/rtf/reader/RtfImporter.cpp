@@ -2,6 +2,17 @@
 
 namespace rtfqdoc {
 
+namespace {
+
+// A paragraph change as the writer takes it; the writer keeps distances in
+// 16 bits.
+template <auto Setter, typename Argument>
+void call(DocumentWriter& writer, std::int32_t value) {
+    (writer.*Setter)(static_cast<Argument>(value));
+}
+
+}  // namespace
+
 RtfImporter::RtfImporter(PushbackReader* source, DocumentWriter* writer, bool keepStyleSheet, bool keepPictures)
     : RtfReader(source), writer_(writer), keepStyleSheet_(keepStyleSheet), keepPictures_(keepPictures) {}
 
@@ -45,57 +56,34 @@ int RtfImporter::GroupOpened() {
     return 0;
 }
 
-// The writer keeps distances in 16 bits.
-void RtfImporter::Style(std::int32_t number) {
-    changeParagraph([](DocumentWriter& writer, std::int32_t value) { writer.SetStyle(value); }, number);
-}
-void RtfImporter::Alignment(std::int32_t code) {
-    changeParagraph([](DocumentWriter& writer, std::int32_t value) { writer.SetAlignment(value); }, code);
-}
+void RtfImporter::Style(std::int32_t number) { changeParagraph(&call<&DocumentWriter::SetStyle, int>, number); }
+void RtfImporter::Alignment(std::int32_t code) { changeParagraph(&call<&DocumentWriter::SetAlignment, int>, code); }
 void RtfImporter::LeftIndent(std::int32_t twips) {
-    changeParagraph(
-        [](DocumentWriter& writer, std::int32_t value) { writer.SetLeftIndent(static_cast<std::int16_t>(value)); },
-        twips);
+    changeParagraph(&call<&DocumentWriter::SetLeftIndent, std::int16_t>, twips);
 }
 void RtfImporter::RightIndent(std::int32_t twips) {
-    changeParagraph(
-        [](DocumentWriter& writer, std::int32_t value) { writer.SetRightIndent(static_cast<std::int16_t>(value)); },
-        twips);
+    changeParagraph(&call<&DocumentWriter::SetRightIndent, std::int16_t>, twips);
 }
 void RtfImporter::FirstLineIndent(std::int32_t twips) {
-    changeParagraph([](DocumentWriter& writer,
-                       std::int32_t value) { writer.SetFirstLineIndent(static_cast<std::int16_t>(value)); },
-                    twips);
+    changeParagraph(&call<&DocumentWriter::SetFirstLineIndent, std::int16_t>, twips);
 }
 void RtfImporter::SpaceBefore(std::int32_t twips) {
-    changeParagraph(
-        [](DocumentWriter& writer, std::int32_t value) { writer.SetSpaceBefore(static_cast<std::int16_t>(value)); },
-        twips);
+    changeParagraph(&call<&DocumentWriter::SetSpaceBefore, std::int16_t>, twips);
 }
 void RtfImporter::SpaceAfter(std::int32_t twips) {
-    changeParagraph(
-        [](DocumentWriter& writer, std::int32_t value) { writer.SetSpaceAfter(static_cast<std::int16_t>(value)); },
-        twips);
+    changeParagraph(&call<&DocumentWriter::SetSpaceAfter, std::int16_t>, twips);
 }
-void RtfImporter::PageBreakBefore(bool on) {
-    changeParagraph([](DocumentWriter& writer, std::int32_t value) { writer.SetPageBreakBefore(value != 0); }, on);
-}
-void RtfImporter::KeepTogether(bool on) {
-    changeParagraph([](DocumentWriter& writer, std::int32_t value) { writer.SetKeepTogether(value != 0); }, on);
-}
-void RtfImporter::KeepWithNext(bool on) {
-    changeParagraph([](DocumentWriter& writer, std::int32_t value) { writer.SetKeepWithNext(value != 0); }, on);
-}
+void RtfImporter::PageBreakBefore(bool on) { changeParagraph(&call<&DocumentWriter::SetPageBreakBefore, bool>, on); }
+void RtfImporter::KeepTogether(bool on) { changeParagraph(&call<&DocumentWriter::SetKeepTogether, bool>, on); }
+void RtfImporter::KeepWithNext(bool on) { changeParagraph(&call<&DocumentWriter::SetKeepWithNext, bool>, on); }
 void RtfImporter::LineSpacing(std::int32_t value) {
-    changeParagraph(
-        [](DocumentWriter& writer, std::int32_t twips) { writer.SetLineSpacing(static_cast<std::int16_t>(twips)); },
-        value);
+    changeParagraph(&call<&DocumentWriter::SetLineSpacing, std::int16_t>, value);
 }
 void RtfImporter::LineSpacingMultiple(std::int32_t value) {
-    changeParagraph([](DocumentWriter& writer, std::int32_t on) { writer.SetLineSpacingMultiple(on != 0); }, value);
+    changeParagraph(&call<&DocumentWriter::SetLineSpacingMultiple, bool>, value);
 }
 void RtfImporter::OutlineLevel(std::int32_t level) {
-    changeParagraph([](DocumentWriter& writer, std::int32_t value) { writer.SetOutlineLevel(value); }, level);
+    changeParagraph(&call<&DocumentWriter::SetOutlineLevel, int>, level);
 }
 
 void RtfImporter::Font(std::int32_t number) {

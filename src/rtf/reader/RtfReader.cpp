@@ -129,8 +129,8 @@ int RtfReader::dispatchWord() {
         const int result = tokenizer_.readHexEscape(code);
         if (result == 0) return appendCharacter(code);
         errorCode_ = result;
-    } else if (const int code = SpecialCharCode(word_.name, specialChars_); code >= 0) {
-        return appendCharacter(code);
+    } else if (MayBeSpecialChar(name, specialLengths_)) {
+        if (const int code = SpecialCharCode(word_.name, specialChars_); code >= 0) return appendCharacter(code);
     }
 
     if (name == "bin") {
@@ -298,7 +298,10 @@ int RtfReader::DefaultFontWord(const RtfControlWord&, std::int32_t number) {
     return 0;
 }
 
-void RtfReader::Charset(bool mac) { specialChars_ = mac ? kMacSpecialChars : kAnsiSpecialChars; }
+void RtfReader::Charset(bool mac) {
+    specialChars_ = mac ? kMacSpecialChars : kAnsiSpecialChars;
+    specialLengths_ = SpecialCharLengthsOf(specialChars_);
+}
 
 int RtfReader::StarDestination(const RtfControlWord&) {
     const int c = tokenizer_.next();

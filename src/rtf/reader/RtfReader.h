@@ -116,6 +116,7 @@ private:
     RtfTokenizer tokenizer_;
     RtfControlWord word_;
     const SpecialChar* specialChars_ = kAnsiSpecialChars;
+    SpecialCharLengths specialLengths_ = SpecialCharLengthsOf(kAnsiSpecialChars);
     RtfProperties properties_;
     PropertyAnnouncer announcer_;
     GroupStack groups_;

@@ -16,7 +16,12 @@ struct Escape {
     char text[14] = {};
 };
 
-using EscapeTable = std::array<Escape, 256>;
+struct EscapeTable {
+    std::array<Escape, 256> forms;
+    // Whether the byte has an escaped form. Write scans whole stretches of
+    // text with this alone: one byte per entry instead of a 15-byte stride.
+    std::array<bool, 256> escaped;
+};
 
 // Built once from the ANSI special-character table, so that the per-byte
 // work of PutChar and Write is one lookup.
@@ -24,7 +29,7 @@ EscapeTable buildEscapeTable() {
     static constexpr char kHex[] = "0123456789abcdef";
     EscapeTable table{};
     for (int b = 0; b < 256; ++b) {
-        Escape& e = table[b];
+        Escape& e = table.forms[b];
         const char* keyword = SpecialCharKeyword(b, kAnsiSpecialChars);
         if (b == '\\' || b == '{' || b == '}') {
             e.text[0] = '\\';
@@ -43,6 +48,7 @@ EscapeTable buildEscapeTable() {
             e.text[3] = kHex[b & 0xF];
             e.length = 4;
         }
+        table.escaped[b] = e.length != 0;
     }
     return table;
 }
@@ -50,6 +56,15 @@ EscapeTable buildEscapeTable() {
 const EscapeTable& escapes() {
     static const EscapeTable table = buildEscapeTable();
     return table;
+}
+
+// The first byte from p on that has an escaped form, or end. Text is mostly
+// plain: four bytes are tested per step, with one branch.
+const unsigned char* nextEscaped(const unsigned char* p, const unsigned char* end,
+                                 const std::array<bool, 256>& escaped) {
+    while (end - p >= 4 && !(escaped[p[0]] | escaped[p[1]] | escaped[p[2]] | escaped[p[3]])) p += 4;
+    while (p < end && !escaped[*p]) ++p;
+    return p;
 }
 
 constexpr std::size_t kMaxBookmarkName = 255;
@@ -64,7 +79,7 @@ RtfWriter::~RtfWriter() = default;
 bool RtfWriter::PutChar(int c) {
     const int b = c & 0xFF;
     if (escape_) {
-        const Escape& e = escapes()[b];
+        const Escape& e = escapes().forms[b];
         if (e.length) return stream_->writeBytes(e.text, e.length) != -1;
     }
     return stream_->putByte(b) != -1;
@@ -73,16 +88,16 @@ bool RtfWriter::PutChar(int c) {
 bool RtfWriter::Write(const char* data, std::uint32_t length) {
     if (!escape_) return length == 0 || stream_->writeBytes(data, length) != -1;
     const EscapeTable& table = escapes();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-    std::uint32_t plainStart = 0;
-    for (std::uint32_t i = 0; i < length; ++i) {
-        const Escape& e = table[bytes[i]];
-        if (!e.length) continue;
-        if (i > plainStart && stream_->writeBytes(bytes + plainStart, i - plainStart) == -1) return false;
+    const auto* plain = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* const end = plain + length;
+    for (;;) {
+        const unsigned char* at = nextEscaped(plain, end, table.escaped);
+        if (at > plain && stream_->writeBytes(plain, static_cast<unsigned>(at - plain)) == -1) return false;
+        if (at == end) return true;
+        const Escape& e = table.forms[*at];
         if (stream_->writeBytes(e.text, e.length) == -1) return false;
-        plainStart = i + 1;
+        plain = at + 1;
     }
-    return length == plainStart || stream_->writeBytes(bytes + plainStart, length - plainStart) != -1;
 }
 
 bool RtfWriter::WriteString(const char* text) {

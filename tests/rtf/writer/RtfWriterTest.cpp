@@ -83,6 +83,26 @@ TEST(RtfWriter, WriteGivesTheSameBytesAsPutCharPerByte) {
     EXPECT_EQ(writeOutput(""), "");
 }
 
+TEST(RtfWriter, WriteFindsAnEscapedByteAtAnyOffsetOfAPlainStretch) {
+    // Plain text is scanned several bytes at a time: an escaped byte at each
+    // offset of stretches shorter and longer than one step, alone or next to
+    // another escaped byte, and a high byte among them.
+    for (const char special : {'{', '\xE9'}) {
+        for (std::size_t length = 1; length <= 9; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                for (const bool pair : {false, true}) {
+                    std::string text(length, 'a');
+                    text[at] = special;
+                    if (pair && at + 1 < length) text[at + 1] = '}';
+                    std::string expected;
+                    for (const char c : text) expected += putCharOutput(static_cast<unsigned char>(c));
+                    EXPECT_EQ(writeOutput(text), expected) << "length " << length << " at " << at << " pair " << pair;
+                }
+            }
+        }
+    }
+}
+
 TEST(RtfWriter, WithoutEscapingTextPassesUnchanged) {
     EXPECT_EQ(writeOutput("\x5C\x7B\x7D\x09\x91\xE9\x41", false), "\x5C\x7B\x7D\x09\x91\xE9\x41");
     EXPECT_EQ(writeOutput(allBytes(), false), allBytes());
