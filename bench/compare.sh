@@ -45,7 +45,7 @@ mb() { awk -v b="$1" 'BEGIN { printf "%.2f", b / 1e6 }'; }
 time_commands() {
   local count=$1; shift
   local names=() commands=()
-  for spec in "$@"; do names+=("${spec%%=*}"); commands+=("${spec#*=}"); done
+  for entry in "$@"; do names+=("${entry%%=*}"); commands+=("${entry#*=}"); done
   local rounds=3 per=$(( (count + 2) / 3 ))
   [ "$count" -lt 3 ] && { rounds=1; per=$count; }
   : > "$work/rounds.csv"

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned bookmarks = *data++ & 7;
     if (static_cast<std::size_t>(end - data) < bookmarks * 18u + 1) return 0;
 
-    test::PdbLayout spec;
+    test::PdbLayout layout;
     std::vector<test::PdbRecordLayout> marks;
     for (unsigned i = 0; i < bookmarks; ++i, data += 18) {
         test::Bytes record(data, data + 16);
@@ -46,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t start = 0; start < text.size(); start += recordSize) {
         const std::string piece = text.substr(start, recordSize);
         sizes.push_back(static_cast<std::uint16_t>(piece.size()));
-        spec.records.push_back({0, 0, test::bytesOf(piece)});
+        layout.records.push_back({0, 0, test::bytesOf(piece)});
     }
     test::Bytes header = test::docHeaderBytes(1, static_cast<std::uint32_t>(text.size()),
                                               static_cast<std::uint16_t>(sizes.size()));
     for (std::uint16_t piece : sizes) test::putWord(header, piece);
-    spec.records.insert(spec.records.begin(), {0, 0, header});
-    spec.records.insert(spec.records.end(), marks.begin(), marks.end());
-    const test::Bytes file = test::pdbBytes(spec);
+    layout.records.insert(layout.records.begin(), {0, 0, header});
+    layout.records.insert(layout.records.end(), marks.begin(), marks.end());
+    const test::Bytes file = test::pdbBytes(layout);
 
     DocDatabase database("", 4096);
     MemoryInputStream input(file.data(), file.size());

@@ -55,14 +55,14 @@ void bytes(std::ofstream& out, const Bytes& data) {
 
 // A rich document whose first body record holds the given item bytes.
 Bytes richDocument(const Bytes& items) {
-    test::PdbLayout spec;
-    spec.name = "Rich";
-    spec.type = 0x51444F43;     // QDOC
-    spec.creator = 0x516C6F6E;  // Qlon
+    test::PdbLayout layout;
+    layout.name = "Rich";
+    layout.type = 0x51444F43;     // QDOC
+    layout.creator = 0x516C6F6E;  // Qlon
     Bytes header = test::docHeaderBytes(5, static_cast<std::uint32_t>(items.size()), 1);
     test::putWord(header, static_cast<std::uint16_t>(items.size()));
-    spec.records = {{0, 0, header}, {0, 0, items}};
-    return test::pdbBytes(spec);
+    layout.records = {{0, 0, header}, {0, 0, items}};
+    return test::pdbBytes(layout);
 }
 
 const Bytes kParagraph = {0x05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -195,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0, 32},
         BoundCase{"DatabaseAnnouncing65535RecordsWithNone", "pdb", {"-d"},
                   [](std::ofstream& out) {
-                      test::PdbLayout spec;
-                      Bytes file = test::pdbBytes(spec);
+                      test::PdbLayout layout;
+                      Bytes file = test::pdbBytes(layout);
                       file[76] = 0xFF;
                       file[77] = 0xFF;
                       bytes(out, file);
@@ -204,11 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
                   3, 16},
         BoundCase{"RecordOffsetsRunningBackwards", "pdb", {"-d"},
                   [](std::ofstream& out) {
-                      test::PdbLayout spec;
-                      spec.records = {{0, 0, test::docHeaderBytes(1, 10, 2, {5, 5})},
+                      test::PdbLayout layout;
+                      layout.records = {{0, 0, test::docHeaderBytes(1, 10, 2, {5, 5})},
                                       {0, 0, test::bytesOf("hello")},
                                       {0, 0, test::bytesOf("world")}};
-                      Bytes file = test::pdbBytes(spec);
+                      Bytes file = test::pdbBytes(layout);
                       // Record 2 starts before record 1: record 1 would be
                       // four gigabytes long.
                       file[78 + 8 * 2 + 3] = static_cast<std::uint8_t>(file[78 + 8 * 1 + 3] - 1);
@@ -217,11 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
                   3, 16},
         BoundCase{"ControlRecordOffsetsRunningForwards", "pdb", {"-d"},
                   [](std::ofstream& out) {
-                      test::PdbLayout spec;
-                      spec.records = {{0, 0, test::docHeaderBytes(1, 10, 2, {5, 5})},
+                      test::PdbLayout layout;
+                      layout.records = {{0, 0, test::docHeaderBytes(1, 10, 2, {5, 5})},
                                       {0, 0, test::bytesOf("hello")},
                                       {0, 0, test::bytesOf("world")}};
-                      bytes(out, test::pdbBytes(spec));
+                      bytes(out, test::pdbBytes(layout));
                   },
                   0, 16},
         BoundCase{"RichDocumentItemLengthsFarPastTheEnd", "pdb", {"-d"},

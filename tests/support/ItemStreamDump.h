@@ -149,15 +149,15 @@ inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes, ItemTo
 
 // Item bytes written for reading: hex digit pairs, with spaces anywhere
 // between them and 'quoted text' standing for its own bytes.
-inline std::vector<std::uint8_t> itemBytes(const std::string& spec) {
+inline std::vector<std::uint8_t> itemBytes(const std::string& notation) {
     std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < spec.size(); ++i) {
-        if (spec[i] == ' ') continue;
-        if (spec[i] == '\'') {
-            for (++i; i < spec.size() && spec[i] != '\''; ++i) bytes.push_back(static_cast<std::uint8_t>(spec[i]));
+    for (std::size_t i = 0; i < notation.size(); ++i) {
+        if (notation[i] == ' ') continue;
+        if (notation[i] == '\'') {
+            for (++i; i < notation.size() && notation[i] != '\''; ++i) bytes.push_back(static_cast<std::uint8_t>(notation[i]));
             continue;
         }
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(spec.substr(i, 2), nullptr, 16)));
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(notation.substr(i, 2), nullptr, 16)));
         ++i;
     }
     return bytes;
