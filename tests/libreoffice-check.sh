@@ -28,8 +28,8 @@ fi
 if ! command -v soffice >/dev/null 2>&1; then
   echo "== installing libreoffice-writer-nogui"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq >/dev/null
-  apt-get install -y -qq libreoffice-writer-nogui >/dev/null
+  apt-get update -qq -o DPkg::Lock::Timeout=600 >/dev/null
+  apt-get install -y -qq -o DPkg::Lock::Timeout=600 libreoffice-writer-nogui >/dev/null
 fi
 
 work=$(mktemp -d)
