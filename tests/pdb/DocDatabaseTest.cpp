@@ -5,6 +5,7 @@
 #include "io/FileInputStream.h"
 #include "io/MemoryStreams.h"
 #include "pdb/PalmDocCodec.h"
+#include "support/DatabaseBytes.h"
 #include "support/PdbBytes.h"
 #include "support/TempFolder.h"
 
@@ -26,16 +27,6 @@ Bytes compressed(const std::string& text) {
     return out;
 }
 
-bool readInto(DocDatabase& database, const Bytes& file) {
-    MemoryInputStream stream(file.data(), file.size());
-    return database.read(stream);
-}
-
-Bytes written(DocDatabase& database) {
-    VectorOutputStream out;
-    EXPECT_TRUE(database.write(out));
-    return out.bytes;
-}
 
 // The text of records 1..N, joined.
 std::string text(DocDatabase& database) {
@@ -103,10 +94,10 @@ TEST(DocDatabaseTest, UncompressedWriteHasASizeTableAndCompressedTaggedRecords) 
     for (char c : std::string("\x06ttachment attachment")) database.putByte(c);
     database.newRecord(0, 0);
     for (char c : std::string("body text")) database.putByte(c);
-    Bytes file = written(database);
+    Bytes file = test::writtenDatabase(database);
 
     DocDatabase back("", 4096);
-    ASSERT_TRUE(readInto(back, file));
+    ASSERT_TRUE(test::readDatabase(back, file));
     EXPECT_EQ(back.record(0).size(), 16u + 2 * 2);
     EXPECT_EQ(back.header()->version, 5);
     EXPECT_EQ(back.header()->textLength, 21u + 9u);
@@ -116,7 +107,7 @@ TEST(DocDatabaseTest, UncompressedWriteHasASizeTableAndCompressedTaggedRecords) 
     ASSERT_TRUE(back.decompressText());
     EXPECT_EQ(text(back), "\x06ttachment attachmentbody text");
     // Writing again does not compress the tagged record twice.
-    EXPECT_EQ(written(database), file);
+    EXPECT_EQ(test::writtenDatabase(database), file);
 }
 
 TEST(DocDatabaseTest, CompressTextCompressesEveryRecordOnce) {
@@ -133,7 +124,7 @@ TEST(DocDatabaseTest, CompressTextCompressesEveryRecordOnce) {
     EXPECT_EQ(database.record(1).bytes(), once);
 
     DocDatabase back("", 4096);
-    ASSERT_TRUE(readInto(back, written(database)));
+    ASSERT_TRUE(test::readDatabase(back, test::writtenDatabase(database)));
     ASSERT_TRUE(back.decompressText());
     EXPECT_EQ(back.header()->version, 1);
     EXPECT_EQ(text(back), body);
@@ -200,18 +191,18 @@ TEST(DocDatabaseTest, RecordZeroMustHoldItsSixteenBytesAndWholeTableEntries) {
         PdbLayout layout;
         layout.records = {{0, 0, c.recordZero}, {0, 0, bytesOf(body)}};
         DocDatabase database("", 4096);
-        EXPECT_EQ(readInto(database, pdbBytes(layout)), c.ok) << c.name;
+        EXPECT_EQ(test::readDatabase(database, pdbBytes(layout)), c.ok) << c.name;
     }
     PdbLayout none;
     DocDatabase database("", 4096);
-    EXPECT_FALSE(readInto(database, pdbBytes(none)));
+    EXPECT_FALSE(test::readDatabase(database, pdbBytes(none)));
 }
 
 TEST(DocDatabaseTest, ReadKeepsTheLowFourVersionBitsAndClampsTheRecordCount) {
     PdbLayout layout;
     layout.records = {{0, 0, docHeaderBytes(0x0015, 3, 9)}, {0, 0, bytesOf("abc")}};
     DocDatabase database("", 4096);
-    ASSERT_TRUE(readInto(database, pdbBytes(layout)));
+    ASSERT_TRUE(test::readDatabase(database, pdbBytes(layout)));
     EXPECT_EQ(database.header()->version, 5);
     EXPECT_EQ(database.header()->recordCount, 1);
     EXPECT_EQ(database.trailingCount(), 0u);
@@ -227,7 +218,7 @@ TEST(DocDatabaseTest, TrailingRecordsAreBookmarksOrDropped) {
     Bytes file = docFile(1, {{0, 0, bytesOf("hello world")}},
                          {bookmarkBytes("first", 0), badName, shortMark, bookmarkBytes("second", 6)});
     DocDatabase database("", 4096);
-    ASSERT_TRUE(readInto(database, file));
+    ASSERT_TRUE(test::readDatabase(database, file));
     ASSERT_EQ(database.trailingCount(), 2u);
     EXPECT_EQ(database.droppedRecords(), 2u);
     EXPECT_EQ(database.recordCount(), 4u);
@@ -244,7 +235,7 @@ TEST(DocDatabaseTest, TrailingRecordsAreBookmarksOrDropped) {
     EXPECT_EQ(textOf(database.record(2)), "!");
     database.computeRecordSizes();
     DocDatabase back("", 4096);
-    ASSERT_TRUE(readInto(back, written(database)));
+    ASSERT_TRUE(test::readDatabase(back, test::writtenDatabase(database)));
     EXPECT_EQ(back.trailingCount(), 2u);
     EXPECT_EQ(back.bookmark(1)->position, 6u);
 }
@@ -252,7 +243,7 @@ TEST(DocDatabaseTest, TrailingRecordsAreBookmarksOrDropped) {
 TEST(DocDatabaseTest, DecompressTextRestoresPlainText) {
     Bytes file = docFile(2, {{0, 0, compressed("first record ")}, {0, 0, compressed("second")}});
     DocDatabase database("", 4096);
-    ASSERT_TRUE(readInto(database, file));
+    ASSERT_TRUE(test::readDatabase(database, file));
     ASSERT_TRUE(database.decompressText());
     EXPECT_EQ(text(database), "first record second");
     EXPECT_EQ(database.header()->version, 1);
@@ -273,13 +264,13 @@ TEST(DocDatabaseTest, DecompressTextFailsOnDataThatDoesNotDecompress) {
     for (const Case& c : cases) {
         const Bytes& record = c.record;
         DocDatabase database("", 4096);
-        ASSERT_TRUE(readInto(database, docFile(2, {{0, 0, compressed("ok")}, {0, 0, record}}))) << c.name;
+        ASSERT_TRUE(test::readDatabase(database, docFile(2, {{0, 0, compressed("ok")}, {0, 0, record}}))) << c.name;
         EXPECT_FALSE(database.decompressText()) << c.name;
         EXPECT_EQ(database.record(2).bytes(), record) << c.name << ": left as it was";
     }
     // Control: exactly 4096 bytes decompress.
     DocDatabase database("", 4096);
-    ASSERT_TRUE(readInto(database, docFile(2, {{0, 0, compressed("ok")}, {0, 0, Bytes(2048, 0xC1)}})));
+    ASSERT_TRUE(test::readDatabase(database, docFile(2, {{0, 0, compressed("ok")}, {0, 0, Bytes(2048, 0xC1)}})));
     ASSERT_TRUE(database.decompressText());
     EXPECT_EQ(database.record(2).size(), 4096u);
 }
@@ -297,14 +288,14 @@ TEST(DocDatabaseTest, ForeignTaggedRecordsAreDroppedWhenDecoding) {
     for (const Case& c : cases) {
         Bytes file = docFile(1, {{1, 0, compressed(c.firstTagged)}, {0, 0, bytesOf("body")}, {2, 0, compressed("x")}});
         DocDatabase database("", 4096);
-        ASSERT_TRUE(readInto(database, file));
+        ASSERT_TRUE(test::readDatabase(database, file));
         ASSERT_TRUE(database.decompressText()) << c.name;
         std::string all = text(database);
         EXPECT_EQ(all.substr(0, c.text.size()), c.text) << c.name;
     }
     Bytes foreign = docFile(1, {{1, 0, compressed("foreign")}, {0, 0, bytesOf("body")}, {2, 0, compressed("x")}});
     DocDatabase database("", 4096);
-    ASSERT_TRUE(readInto(database, foreign));
+    ASSERT_TRUE(test::readDatabase(database, foreign));
     ASSERT_TRUE(database.decompressText());
     EXPECT_EQ(database.recordCount(), 2u);
     EXPECT_EQ(database.header()->recordCount, 1);
@@ -353,13 +344,13 @@ TEST(DocDatabaseTest, DatabaseWithoutAnyRecordHasNoTextRecord) {
     // A container listing no record reads as no database at all and leaves
     // the record list empty, record 0 included.
     DocDatabase empty("", 4096);
-    EXPECT_FALSE(readInto(empty, pdbBytes(PdbLayout{})));
+    EXPECT_FALSE(test::readDatabase(empty, pdbBytes(PdbLayout{})));
     EXPECT_EQ(empty.recordCount(), 0u);
     EXPECT_EQ(empty.textRecordCount(), 0u);
     EXPECT_TRUE(empty.textIsRtf());
     // Control: record 0 and one plain text record.
     DocDatabase plain("", 4096);
-    ASSERT_TRUE(readInto(plain, docFile(1, {{0, 0, bytesOf("plain")}})));
+    ASSERT_TRUE(test::readDatabase(plain, docFile(1, {{0, 0, bytesOf("plain")}})));
     EXPECT_EQ(plain.textRecordCount(), 1u);
     EXPECT_FALSE(plain.textIsRtf());
 }

@@ -6,6 +6,7 @@
 
 #include "io/MemoryStreams.h"
 #include "support/FailingOutputStream.h"
+#include "support/DatabaseBytes.h"
 #include "support/PdbBytes.h"
 
 namespace rtfqdoc {
@@ -26,16 +27,6 @@ PdbLayout twoRecords() {
     return layout;
 }
 
-bool readBytes(PalmDatabase& database, const Bytes& file) {
-    MemoryInputStream stream(file.data(), file.size());
-    return database.read(stream);
-}
-
-Bytes writeBytes(PalmDatabase& database) {
-    VectorOutputStream out;
-    EXPECT_TRUE(database.write(out));
-    return out.bytes;
-}
 
 std::vector<std::string> recordTexts(PalmDatabase& database) {
     std::vector<std::string> texts;
@@ -89,7 +80,7 @@ TEST(PalmDatabaseTest, ReadsWellFormedLayouts) {
     };
     for (const Case& c : cases) {
         PalmDatabase database("", 1, 1);
-        ASSERT_TRUE(readBytes(database, c.file)) << c.name;
+        ASSERT_TRUE(test::readDatabase(database, c.file)) << c.name;
         EXPECT_EQ(recordTexts(database), c.records) << c.name;
         EXPECT_EQ(std::string(database.appInfo().begin(), database.appInfo().end()), c.appInfo) << c.name;
     }
@@ -123,11 +114,11 @@ TEST(PalmDatabaseTest, RefusesMalformedFiles) {
     };
     for (const Case& c : cases) {
         PalmDatabase database("", 1, 1);
-        EXPECT_FALSE(readBytes(database, c.file)) << c.name;
+        EXPECT_FALSE(test::readDatabase(database, c.file)) << c.name;
     }
     // Control: the unaltered file reads.
     PalmDatabase database("", 1, 1);
-    EXPECT_TRUE(readBytes(database, good));
+    EXPECT_TRUE(test::readDatabase(database, good));
 }
 
 TEST(PalmDatabaseTest, FileCutAnywhereBeforeItsLastRecordFails) {
@@ -135,11 +126,11 @@ TEST(PalmDatabaseTest, FileCutAnywhereBeforeItsLastRecordFails) {
     std::size_t lastRecordStart = good.size() - std::strlen("second record");
     for (std::size_t length = 0; length < lastRecordStart; ++length) {
         PalmDatabase database("", 1, 1);
-        EXPECT_FALSE(readBytes(database, cut(good, length))) << "cut at " << length;
+        EXPECT_FALSE(test::readDatabase(database, cut(good, length))) << "cut at " << length;
     }
     // Inside the last record a cut only shortens it.
     PalmDatabase database("", 1, 1);
-    ASSERT_TRUE(readBytes(database, cut(good, lastRecordStart + 3)));
+    ASSERT_TRUE(test::readDatabase(database, cut(good, lastRecordStart + 3)));
     EXPECT_EQ(recordTexts(database), (std::vector<std::string>{"first", "sec"}));
 }
 
@@ -149,12 +140,12 @@ TEST(PalmDatabaseTest, WritesBackWhatItReadByteForByte) {
     layout.version = 3;
     Bytes file = pdbBytes(layout);
     PalmDatabase database("", 1, 1);
-    ASSERT_TRUE(readBytes(database, file));
+    ASSERT_TRUE(test::readDatabase(database, file));
     EXPECT_EQ(database.creationDate, 0xB0000001u);
     EXPECT_EQ(database.modificationDate, 0xB0000002u);
     EXPECT_EQ(database.record(0).attribute(), 0x40);
     EXPECT_EQ(database.record(0).uniqueId(), 0x123456u);
-    EXPECT_EQ(writeBytes(database), file);
+    EXPECT_EQ(test::writtenDatabase(database), file);
 }
 
 TEST(PalmDatabaseTest, WritesExactlyTwoGapBytesAndPointsAppInfoAtItsBlock) {
@@ -162,22 +153,22 @@ TEST(PalmDatabaseTest, WritesExactlyTwoGapBytesAndPointsAppInfoAtItsBlock) {
     wide.gap = 9;
     wide.appInfo = bytesOf("APP");
     PalmDatabase database("", 1, 1);
-    ASSERT_TRUE(readBytes(database, pdbBytes(wide)));
+    ASSERT_TRUE(test::readDatabase(database, pdbBytes(wide)));
     PdbLayout canonical = wide;
     canonical.gap = 2;
-    EXPECT_EQ(writeBytes(database), pdbBytes(canonical));
+    EXPECT_EQ(test::writtenDatabase(database), pdbBytes(canonical));
     EXPECT_EQ(database.appInfoOffset, 80u + 8 * 2);
     // With no app-info bytes the offset is written as 0.
     database.appInfo().clear();
-    Bytes written = writeBytes(database);
+    Bytes written = test::writtenDatabase(database);
     EXPECT_EQ(std::vector<std::uint8_t>(written.begin() + 52, written.begin() + 56), Bytes(4, 0));
 }
 
 TEST(PalmDatabaseTest, EmptyDatabaseIsEightyBytesPlusItsAppInfo) {
     PalmDatabase database("Empty", kText, kRead);
-    EXPECT_EQ(writeBytes(database).size(), 80u);
+    EXPECT_EQ(test::writtenDatabase(database).size(), 80u);
     database.appInfo() = bytesOf("xyz");
-    Bytes file = writeBytes(database);
+    Bytes file = test::writtenDatabase(database);
     ASSERT_EQ(file.size(), 83u);
     EXPECT_EQ(file[76], 0);
     EXPECT_EQ(file[77], 0);
@@ -186,7 +177,7 @@ TEST(PalmDatabaseTest, EmptyDatabaseIsEightyBytesPlusItsAppInfo) {
 
 TEST(PalmDatabaseTest, NewDatabaseHeaderFields) {
     PalmDatabase database("Name", kText, kRead);
-    Bytes file = writeBytes(database);
+    Bytes file = test::writtenDatabase(database);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 5), std::string("Name\0", 5));
     EXPECT_EQ(std::string(file.begin() + 60, file.begin() + 68), "TEXtREAd");
     // Creation and modification dates are the current time since 1904.
@@ -209,7 +200,7 @@ TEST(PalmDatabaseTest, NameFieldHoldsAtMostThirtyTwoBytes) {
     };
     for (const Case& c : cases) {
         PalmDatabase database(c.name.c_str(), kText, kRead);
-        Bytes file = writeBytes(database);
+        Bytes file = test::writtenDatabase(database);
         EXPECT_EQ(std::string(file.begin(), file.begin() + 32), c.field) << c.name;
         EXPECT_EQ(file[32], 0) << "attributes follow the name";
     }
@@ -232,7 +223,7 @@ TEST(PalmDatabaseTest, RefusesToWriteWithoutNameTypeOrCreator) {
 TEST(PalmDatabaseTest, RecordEntriesCarryTheLowTwentyFourBitsOfTheUniqueId) {
     PalmDatabase database("x", kText, kRead);
     database.newRecord(0x25, 0xAB123456);
-    Bytes file = writeBytes(database);
+    Bytes file = test::writtenDatabase(database);
     EXPECT_EQ(Bytes(file.begin() + 78, file.begin() + 86), (Bytes{0, 0, 0, 88, 0x25, 0x12, 0x34, 0x56}));
 }
 
@@ -241,7 +232,7 @@ TEST(PalmDatabaseTest, WriteFailsAtWhicheverByteTheStreamRefuses) {
     layout.appInfo = bytesOf("AI");
     Bytes file = pdbBytes(layout);
     PalmDatabase database("", 1, 1);
-    ASSERT_TRUE(readBytes(database, file));
+    ASSERT_TRUE(test::readDatabase(database, file));
     for (std::size_t capacity = 0; capacity < file.size(); ++capacity) {
         test::FailingOutputStream out(capacity);
         EXPECT_FALSE(database.write(out)) << capacity;
