@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <memory>
 
+#include "pdb/ParallelRecords.h"
 #include "pdb/RecordInputStream.h"
 
 namespace rtfqdoc {
 
 namespace {
 constexpr std::uint8_t kAttachmentItemCode = 6;
+
+// What compressRecord refuses, known before any record is touched.
+bool canCompress(const TextRecord* record) {
+    return record && record->size() != 0 && record->size() <= record->sizeLimit();
+}
 }  // namespace
 
 DocDatabase::DocDatabase(const char* name, std::uint32_t recordSizeLimit)
@@ -167,11 +173,11 @@ bool DocDatabase::compressText() {
     if (!header_) return false;
     if (header_->compressed()) return true;
     computeRecordSizes();
-    unsigned count = textRecordCount();
-    for (unsigned i = 1; i <= count; ++i) {
-        TextRecord* text = textRecord(i);
-        if (!text || !compressRecord(*text, 1)) return false;
-    }
+    const unsigned count = textRecordCount();
+    for (unsigned i = 1; i <= count; ++i)
+        if (!canCompress(textRecord(i))) return false;
+    // Checked first, so a failure leaves every record as it was.
+    if (!forEachRecord(1, count + 1, [this](unsigned i) { return compressRecord(*textRecord(i), 1); })) return false;
     header_->version = (header_->version & ~DocHeaderRecord::kUncompressedBit) | DocHeaderRecord::kCompressedBit;
     return true;
 }
@@ -179,26 +185,31 @@ bool DocDatabase::compressText() {
 bool DocDatabase::packTagged() {
     if (!header_ || header_->compressed() || header_->tagsCompressed) return false;
     computeRecordSizes();
-    unsigned count = textRecordCount();
+    const unsigned count = textRecordCount();
     for (unsigned i = 1; i <= count; ++i) {
-        TextRecord* text = textRecord(i);
-        if (!text) return false;
-        if (text->category() != 0 && !compressRecord(*text, 1)) return false;
+        const TextRecord* text = textRecord(i);
+        if (!text || (text->category() != 0 && !canCompress(text))) return false;
     }
+    if (!forEachRecord(1, count + 1, [this](unsigned i) {
+            TextRecord& text = *textRecord(i);
+            return text.category() == 0 || compressRecord(text, 1);
+        }))
+        return false;
     header_->tagsCompressed = true;
     return true;
 }
 
 bool DocDatabase::decompressText() {
     if (recordCount() == 0 || !header_) return false;
-    for (unsigned i = 1; i <= header_->recordCount; ++i) {
-        if (i >= recordCount()) return false;
-        TextRecord* text = textRecord(i);
-        if (!text) return false;
-        if ((header_->compressed() || (text->category() != 0 && header_->tagsCompressed)) &&
-            !compressRecord(*text, 0))
-            return false;
-    }
+    const unsigned count = header_->recordCount;
+    for (unsigned i = 1; i <= count; ++i)
+        if (i >= recordCount() || !textRecord(i)) return false;
+    const bool all = header_->compressed(), tagged = header_->tagsCompressed;
+    if (!forEachRecord(1, count + 1, [this, all, tagged](unsigned i) {
+            TextRecord& text = *textRecord(i);
+            return !(all || (text.category() != 0 && tagged)) || compressRecord(text, 0);
+        }))
+        return false;
     header_->version = (header_->version & ~DocHeaderRecord::kCompressedBit) | DocHeaderRecord::kUncompressedBit;
     header_->tagsCompressed = false;
 

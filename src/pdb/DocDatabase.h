@@ -62,18 +62,20 @@ public:
     virtual bool reservedSlot(OutputStream& stream);
 
     // Compresses every text-area record unless the text already is; then the
-    // version says compressed. True when already compressed; false at the
-    // first record that cannot be compressed (records done so far stay
-    // compressed, the version is unchanged).
+    // version says compressed. True when already compressed; false, with
+    // every record unchanged, when one cannot be compressed (empty, or longer
+    // than its limit). Records are worked on several threads at once.
     bool compressText();
     // Decompresses what is stored compressed, marks the text uncompressed,
     // and drops foreign tagged records (record 1 tagged but not an
-    // attachment item). False for an empty database or at the first record
-    // that does not decompress.
+    // attachment item). False for an empty database or when a record does
+    // not decompress; other records may then be decompressed already, so the
+    // database is fit only to be thrown away. Records are worked on several
+    // threads at once.
     bool decompressText();
-    // Compresses the tagged records of an uncompressed database. False when
-    // the text or the tags are already compressed, or a tagged record cannot
-    // be compressed.
+    // Compresses the tagged records of an uncompressed database. False, with
+    // every record unchanged, when the text or the tags are already
+    // compressed or a tagged record cannot be compressed.
     bool packTagged();
     // Rebuilds record 0's size table and text length from the text area.
     void computeRecordSizes();

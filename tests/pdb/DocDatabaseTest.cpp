@@ -133,10 +133,11 @@ TEST(DocDatabaseTest, CompressTextCompressesEveryRecordOnce) {
 TEST(DocDatabaseTest, EmptyTextRecordCannotBeCompressed) {
     DocDatabase database("Doc", 4096);
     database.newRecord(0, 0);
-    database.putByte('a');
+    for (char c : std::string(12, 'x')) database.putByte(c);
     database.newRecord(0, 0);
     EXPECT_FALSE(database.compressText());
     EXPECT_EQ(database.header()->version, 1);
+    EXPECT_EQ(textOf(database.record(1)), std::string(12, 'x'));  // nothing compressed
     // Control: without the empty record it works.
     ASSERT_TRUE(database.deleteRecord(2));
     EXPECT_TRUE(database.compressText());

@@ -1,0 +1,59 @@
+#include "app/MemoryTuning.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace rtfqdoc {
+
+#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+
+namespace {
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+// Address space only: pages are backed when first touched. 256 MiB holds
+// the working set of a 100 MB document; beyond it the heap grows as usual.
+constexpr std::size_t kRegion = std::size_t{256} << 20;
+// glibc's defaults, restored once the region is reserved, so that later
+// growth asks for no more than it needs (a large pad could make an
+// allocation fail on a machine with little memory).
+constexpr int kDefaultTopPad = 128 * 1024;
+}  // namespace
+
+void preferLargePages() {
+    // One arena and no separate mappings: every buffer, those of worker
+    // threads included, comes from the advised region, and freed buffers are
+    // reused rather than unmapped and faulted in afresh. The largest
+    // threshold glibc accepts is 32 MiB; larger blocks still get mappings.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kRegion));
+    mallopt(M_TOP_PAD, static_cast<int>(kRegion));
+
+    const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    // Larger than the heap's free top, so the heap grows by the pad. The
+    // volatile keeps the compiler from dropping the pair as unused.
+    void* volatile probe = std::malloc(kLargePage);
+    std::free(probe);
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    mallopt(M_TOP_PAD, kDefaultTopPad);
+
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = end & ~(kLargePage - 1);
+    // A failure (no large pages, heap not where expected) changes nothing.
+    if (start != static_cast<std::uintptr_t>(-1) && last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+#else
+
+void preferLargePages() {}
+
+#endif
+
+}  // namespace rtfqdoc

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace rtfqdoc {
+
+// Asks the C library to serve this process's buffers from one region backed
+// by large pages where the system offers them on request (Linux with glibc);
+// elsewhere does nothing. A conversion touches a few megabytes per megabyte
+// of input exactly once, and on virtual machines the first touch of each
+// 4 KiB page costs more than the work done in it. Call once, before the
+// first large allocation. Changes no result, only speed; peak memory grows
+// by at most one large page per buffer.
+void preferLargePages();
+
+}  // namespace rtfqdoc
