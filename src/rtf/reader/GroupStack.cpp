@@ -5,22 +5,27 @@
 namespace rtfqdoc {
 
 int GroupStack::push(const SavedState& state) {
-    if (!entries_.empty() && entries_.back().state == state) {
-        ++entries_.back().count;
+    if (entries_ != 0 && back().state == state) {
+        ++back().count;
     } else {
-        // Allocation failure is a reader error code, not an exception.
-        try {
-            entries_.push_back({state, 1});
-        } catch (const std::bad_alloc&) {
-            return 2;
+        if (entries_ == chunks_.size() * kChunk) {
+            // Allocation failure is a reader error code, not an exception.
+            try {
+                chunks_.reserve(chunks_.size() + 1);
+                chunks_.push_back(std::make_unique<Entry[]>(kChunk));
+            } catch (const std::bad_alloc&) {
+                return 2;
+            }
         }
+        ++entries_;
+        back() = {state, 1};
     }
     ++depth_;
     return 0;
 }
 
 void GroupStack::pop() {
-    if (--entries_.back().count == 0) entries_.pop_back();
+    if (--back().count == 0) --entries_;
     --depth_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "rtf/reader/RtfProperties.h"
@@ -27,7 +28,7 @@ public:
     // is then unchanged).
     int push(const SavedState& state);
     // The state saved by the innermost open group. Only when not empty.
-    const SavedState& top() const { return entries_.back().state; }
+    const SavedState& top() const { return back().state; }
     // Forgets the innermost open group. Only when not empty.
     void pop();
 
@@ -36,7 +37,16 @@ private:
         SavedState state;
         std::size_t count;
     };
-    std::vector<Entry> entries_;
+    // Entries live in fixed chunks that stay put once made: a deep stack
+    // never copies itself to grow, and never leaves the freed halves of
+    // doubled arrays behind (a million nested groups would need twice their
+    // memory for a moment).
+    static constexpr std::size_t kChunk = 1024;
+    Entry& back() { return chunks_[(entries_ - 1) / kChunk][(entries_ - 1) % kChunk]; }
+    const Entry& back() const { return chunks_[(entries_ - 1) / kChunk][(entries_ - 1) % kChunk]; }
+
+    std::vector<std::unique_ptr<Entry[]>> chunks_;
+    std::size_t entries_ = 0;
     std::size_t depth_ = 0;
 };
 
