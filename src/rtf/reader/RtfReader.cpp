@@ -114,7 +114,7 @@ int RtfReader::parse() {
 
 int RtfReader::dispatchWord() {
     if (!tokenizer_.readControlWord(word_)) return 10;
-    const std::string_view name = word_.name;
+    const std::string_view name(word_.name, tokenizer_.nameLength());
     if (skipping_) {
         // \bin data stays binary in a skipped group: read as RTF, its bytes
         // would open and close groups (LibreOffice skips shape results this
@@ -313,7 +313,7 @@ int RtfReader::StarDestination(const RtfControlWord&) {
     }
     RtfControlWord word;
     if (!tokenizer_.readControlWord(word)) return 10;
-    const std::string_view name = word.name;
+    const std::string_view name(word.name, tokenizer_.nameLength());
     if (name == "do") return DrawingObject();
     if (name == "bkmkstart") return readBookmark();
     skipping_ = true;

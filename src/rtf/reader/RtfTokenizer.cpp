@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace rtfqdoc {
 
@@ -28,6 +29,7 @@ int RtfTokenizer::nextSignificant() {
 }
 
 bool RtfTokenizer::readControlWord(RtfControlWord& word) {
+    if (readControlWordInChunk(word)) return true;
     int c = next();
     if (c < 0) return false;
     word.hasParameter = false;
@@ -36,6 +38,7 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
     if (!isAsciiLetter(c)) {
         word.name[0] = static_cast<char>(c);
         word.name[1] = '\0';
+        nameLength_ = c != 0;  // NUL names nothing
         return true;
     }
 
@@ -45,6 +48,7 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
         c = next();
     } while (isAsciiLetter(c));
     word.name[nameLength] = '\0';
+    nameLength_ = nameLength;
 
     const bool negative = c == '-';
     if (negative) {
@@ -54,10 +58,12 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
     if (isAsciiDigit(c)) {
         std::int64_t magnitude = 0;
         std::size_t textLength = 0;
-        bool textFits = true;
+        bool textFits = true, clamped = false;
         if (negative) word.parameterText[textLength++] = '-';
         do {
-            magnitude = std::min(magnitude * 10 + (c - '0'), kMagnitudeLimit);
+            const std::int64_t grown = magnitude * 10 + (c - '0');
+            clamped |= grown > kMagnitudeLimit;
+            magnitude = std::min(grown, kMagnitudeLimit);
             if (textLength < RtfControlWord::kParameterTextSize - 1)
                 word.parameterText[textLength++] = static_cast<char>(c);
             else
@@ -69,10 +75,71 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
             std::clamp<std::int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX);
         word.parameter = static_cast<std::int32_t>(value);
         word.hasParameter = true;
-        if (!textFits || value != (negative ? -magnitude : magnitude))
+        if (!textFits || clamped || value != (negative ? -magnitude : magnitude))
             std::snprintf(word.parameterText, sizeof word.parameterText, "%d", static_cast<int>(value));
     }
     if (c != ' ') pushBack(c);
+    return true;
+}
+
+bool RtfTokenizer::readControlWordInChunk(RtfControlWord& word) {
+    // The common case, a word that ends inside the current chunk, read with
+    // local pointers: stores into the word's char arrays may alias the
+    // reader's fields, which would otherwise be reloaded after every byte.
+    // Anything else (pushed-back bytes, a word running to the chunk's end)
+    // is left to the byte-by-byte path, which gives the same result.
+    if (source_.depth > 0 || source_.position >= source_.length) return false;
+    const std::uint8_t* const begin = source_.chunk + source_.position;
+    const std::uint8_t* const end = source_.chunk + source_.length;
+    const std::uint8_t* p = begin;
+    if (!isAsciiLetter(*p)) {
+        word.name[0] = static_cast<char>(*p);
+        word.name[1] = '\0';
+        word.hasParameter = false;
+        word.parameterText[0] = '\0';
+        word.parameter = 0;
+        nameLength_ = *p != 0;  // NUL names nothing
+        source_.position += 1;
+        return true;
+    }
+    while (p != end && isAsciiLetter(*p)) ++p;
+    const std::uint8_t* const nameEnd = p;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const std::uint8_t* const digits = p;
+    std::int64_t magnitude = 0;
+    bool clamped = false;
+    while (p != end && isAsciiDigit(*p)) {
+        const std::int64_t grown = magnitude * 10 + (*p - '0');
+        clamped |= grown > kMagnitudeLimit;
+        magnitude = std::min(grown, kMagnitudeLimit);
+        ++p;
+    }
+    if (p == end) return false;
+
+    const std::size_t nameLength = std::min<std::size_t>(nameEnd - begin, RtfControlWord::kNameSize - 1);
+    std::memcpy(word.name, begin, nameLength);
+    word.name[nameLength] = '\0';
+    nameLength_ = nameLength;
+    word.hasParameter = false;
+    word.parameterText[0] = '\0';
+    word.parameter = 0;
+    if (p != digits) {
+        const std::int64_t value = std::clamp<std::int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX);
+        word.parameter = static_cast<std::int32_t>(value);
+        word.hasParameter = true;
+        const std::size_t textLength = p - nameEnd;
+        if (textLength < RtfControlWord::kParameterTextSize && !clamped && value == (negative ? -magnitude : magnitude)) {
+            std::memcpy(word.parameterText, nameEnd, textLength);
+            word.parameterText[textLength] = '\0';
+        } else {
+            std::snprintf(word.parameterText, sizeof word.parameterText, "%d", static_cast<int>(value));
+        }
+    }
+    // The space that ends a word belongs to it; a "-" without digits is
+    // consumed like on the byte-by-byte path.
+    if (*p == ' ') ++p;
+    source_.position += static_cast<unsigned>(p - begin);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -51,6 +52,8 @@ public:
     // the letters are consumed; a parameter beyond the 32-bit range is
     // clamped to it, and its text is then the clamped value.
     bool readControlWord(RtfControlWord& word);
+    // The length of the name the last readControlWord stored.
+    std::size_t nameLength() const { return nameLength_; }
 
     // Reads the two hexadecimal digits of a \' escape. Returns 0 and sets
     // code to 0..255; 4 when a digit is not hexadecimal, 12 when the input
@@ -72,7 +75,10 @@ public:
     std::span<const std::uint8_t> takeBytes(std::uint32_t count);
 
 private:
+    bool readControlWordInChunk(RtfControlWord& word);
+
     PushbackReader& source_;
+    std::size_t nameLength_ = 0;
 };
 
 }  // namespace rtfqdoc

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 
 #include "io/MemoryStreams.h"
@@ -39,21 +41,28 @@ TEST(RtfTokenizer, ReadsControlWordsAndTheirDelimiters) {
         {"smallest parameter", "li-2147483648 ", "li", true, "-2147483648", INT32_MIN, -1},
         {"clamped above", "li2147483648 ", "li", true, "2147483647", 2147483647, -1},
         {"clamped below", "li-99999999999999999999999 ", "li", true, "-2147483648", INT32_MIN, -1},
+        {"clamped just below", "li-2147483649 ", "li", true, "-2147483648", INT32_MIN, -1},
+        {"clamped just above with short text", "li2147483649x", "li", true, "2147483647", 2147483647, 'x'},
     };
-    for (const WordCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        MemoryInputStream input(c.input);
-        PushbackReader source(input);
-        RtfTokenizer tokenizer(source);
-        RtfControlWord word;
-        ASSERT_TRUE(tokenizer.readControlWord(word));
-        EXPECT_STREQ(word.name, c.wordName);
-        EXPECT_EQ(word.hasParameter, c.hasParameter);
-        EXPECT_STREQ(word.parameterText, c.parameterText);
-        if (c.hasParameter) {
-            EXPECT_EQ(word.parameter, c.parameter);
+    // Whole (the word inside one chunk), and cut into chunks of 1 and 3
+    // bytes (the word across chunk ends, byte by byte).
+    for (const std::size_t chunk : {0, 1, 3}) {
+        for (const WordCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", chunk " + std::to_string(chunk));
+            MemoryInputStream input(c.input, chunk);
+            PushbackReader source(input);
+            RtfTokenizer tokenizer(source);
+            RtfControlWord word;
+            ASSERT_TRUE(tokenizer.readControlWord(word));
+            EXPECT_STREQ(word.name, c.wordName);
+            EXPECT_EQ(tokenizer.nameLength(), std::strlen(c.wordName));
+            EXPECT_EQ(word.hasParameter, c.hasParameter);
+            EXPECT_STREQ(word.parameterText, c.parameterText);
+            if (c.hasParameter) {
+                EXPECT_EQ(word.parameter, c.parameter);
+            }
+            EXPECT_EQ(tokenizer.next(), c.nextByte);
         }
-        EXPECT_EQ(tokenizer.next(), c.nextByte);
     }
 }
 
