@@ -2,6 +2,7 @@
 
 #include "app/Drivers.h"
 #include "app/ErrorCode.h"
+#include "app/ProcessTuning.h"
 #include "app/FileDates.h"
 #include "io/FileInputStream.h"
 #include "io/ReplacingFile.h"
@@ -15,6 +16,7 @@ bool compressInPlace(const char* path) {
         errorCode = kCannotOpen;
         return false;
     }
+    startWorkersForInput(path);
     DocDatabase database("", 4096);
     // Records behind the text that are not bookmarks (pictures of some
     // readers' formats) would be left out of the rewritten file: refuse

@@ -6,6 +6,7 @@
 
 #include "app/Drivers.h"
 #include "app/ErrorCode.h"
+#include "app/ProcessTuning.h"
 #include "app/FileDates.h"
 #include "doc/RichDocBuilder.h"
 #include "io/FileInputStream.h"
@@ -60,6 +61,7 @@ bool convert(const char* inputPath, const char* outputPath, const char* title, b
         errorCode = kCannotOpen;
         return false;
     }
+    startWorkersForInput(inputPath);
     PushbackReader reader(input);
     if (!startsAsRtf(reader)) return true;
 

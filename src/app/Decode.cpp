@@ -2,6 +2,7 @@
 
 #include "app/Drivers.h"
 #include "app/ErrorCode.h"
+#include "app/ProcessTuning.h"
 #include "io/FileInputStream.h"
 #include "io/ReplacingFile.h"
 #include "pdb/DocDatabase.h"
@@ -15,6 +16,7 @@ bool decode(const char* inputPath, const char* outputPath) {
         errorCode = kCannotOpen;
         return false;
     }
+    startWorkersForInput(inputPath);
     DocDatabase database("", 4096);
     if (!database.read(input)) {
         errorCode = kBadDatabase;

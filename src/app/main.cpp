@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "app/MemoryTuning.h"
+#include "app/ProcessTuning.h"
 
 int main(int argc, char* argv[]) {
     rtfqdoc::preferLargePages();

@@ -2,30 +2,35 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace rtfqdoc {
 
 namespace {
 
-// A thread costs tens of microseconds to start; a 4 KiB record takes about
-// as long to compress, so each thread should have a few dozen at least.
-constexpr unsigned kRecordsPerThread = 32;
+// A 4 KiB record takes tens of microseconds to compress; fewer records than
+// this are done on the calling thread, where waking workers would cost more
+// than it saves.
+constexpr unsigned kRecordsWorthSharing = 16;
 // Records are handed out in small batches: few enough atomic operations,
 // and still an even finish when records differ in cost.
 constexpr unsigned kBatch = 4;
-constexpr unsigned kMaxThreads = 16;
+constexpr unsigned kMaxWorkers = 15;
 
-}  // namespace
-
-bool forEachRecord(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
-    if (first >= last) return true;
-    const unsigned count = last - first;
-    std::atomic<unsigned> next{first};
+struct Job {
+    const std::function<bool(unsigned)>* work = nullptr;
+    std::atomic<unsigned> next{0};
+    unsigned last = 0;
     std::atomic<bool> ok{true};
-    auto drain = [&] {
+
+    void drain() {
         while (ok.load(std::memory_order_relaxed)) {
             const unsigned start = next.fetch_add(kBatch, std::memory_order_relaxed);
             if (start >= last) return;
@@ -33,7 +38,7 @@ bool forEachRecord(unsigned first, unsigned last, const std::function<bool(unsig
             for (unsigned i = start; i < end; ++i) {
                 bool done = false;
                 try {
-                    done = work(i);
+                    done = (*work)(i);
                 } catch (...) {
                 }
                 if (!done) {
@@ -42,23 +47,134 @@ bool forEachRecord(unsigned first, unsigned last, const std::function<bool(unsig
                 }
             }
         }
-    };
+    }
+};
 
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    // The calling thread is one of the workers.
-    const unsigned workers = std::max(1u, std::min({cores, kMaxThreads, count / kRecordsPerThread}));
-    std::vector<std::thread> threads;
-    threads.reserve(workers - 1);
-    for (unsigned t = 1; t < workers; ++t) {
+// Worker threads that sleep between jobs and live until the program ends.
+class Workers {
+public:
+    static Workers& instance() {
+        static Workers workers;
+        return workers;
+    }
+
+    void start() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (started_) return;
+        started_ = true;
+        owner_ = getpid();
+        // One thread starts the others, so the caller goes back to its work
+        // at once; workers join in as they come up.
         try {
-            threads.emplace_back(drain);
+            launcher_ = std::thread([this] { launch(); });
         } catch (const std::system_error&) {
-            break;  // fewer threads, same result
+            // No worker at all: every job runs on its caller.
         }
     }
-    drain();
-    for (std::thread& thread : threads) thread.join();
-    return ok.load();
+
+    bool run(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
+        start();
+        Job job;
+        job.work = &work;
+        job.next.store(first);
+        job.last = last;
+        // A child forked after the start has none of the threads.
+        if (getpid() != owner_) {
+            job.drain();
+            return job.ok.load();
+        }
+        std::lock_guard<std::mutex> turn(runMutex_);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job_ = &job;
+            ++generation_;
+            busy_ = workers_;
+        }
+        wake_.notify_all();
+        job.drain();
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [this] { return busy_ == 0; });
+        job_ = nullptr;
+        return job.ok.load();
+    }
+
+    ~Workers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (launcher_.joinable()) launcher_.join();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+private:
+    Workers() = default;
+
+    void launch() {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const unsigned wanted = std::min(cores - 1, kMaxWorkers);
+        // Only this thread touches threads_ until it ends, and the
+        // destructor reads it only after joining this thread.
+        for (unsigned t = 1; t < wanted; ++t) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stopping_) break;
+            }
+            try {
+                threads_.emplace_back([this] { serve(); });
+            } catch (const std::system_error&) {
+                break;  // fewer workers, same results
+            }
+        }
+        if (wanted > 0) serve();
+    }
+
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // A worker that comes up while a job runs waits for the next one:
+        // the running job counted only the workers there when it began.
+        std::uint64_t seen = generation_;
+        ++workers_;
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            if (stopping_) return;
+            seen = generation_;
+            Job* job = job_;
+            lock.unlock();
+            job->drain();
+            lock.lock();
+            if (--busy_ == 0) finished_.notify_one();
+        }
+    }
+
+    std::mutex runMutex_;  // one job at a time
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    std::thread launcher_;
+    std::vector<std::thread> threads_;
+    unsigned workers_ = 0;  // serving, the launcher included
+    Job* job_ = nullptr;
+    std::uint64_t generation_ = 0;
+    unsigned busy_ = 0;
+    pid_t owner_ = 0;
+    bool started_ = false;
+    bool stopping_ = false;
+};
+
+}  // namespace
+
+void startRecordWorkers() { Workers::instance().start(); }
+
+bool forEachRecord(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
+    if (first >= last) return true;
+    if (last - first >= kRecordsWorthSharing) return Workers::instance().run(first, last, work);
+    Job job;
+    job.work = &work;
+    job.next.store(first);
+    job.last = last;
+    job.drain();
+    return job.ok.load();
 }
 
 }  // namespace rtfqdoc

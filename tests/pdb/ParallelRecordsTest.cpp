@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/ChildProcess.h"
+
 namespace rtfqdoc {
 namespace {
 
@@ -34,6 +36,25 @@ TEST(ParallelRecordsTest, OneFailureOrExceptionFailsTheWhole) {
             })) << count << " " << bad;
         }
     }
+}
+
+TEST(ParallelRecordsTest, AForkedChildWorksWithoutTheParentsThreads) {
+    startRecordWorkers();
+    std::atomic<unsigned> calls{0};
+    auto count = [&calls](unsigned) {
+        calls.fetch_add(1);
+        return true;
+    };
+    ASSERT_TRUE(forEachRecord(0, 1000, count));
+    const test::ChildResult child = test::runInChild(
+        [&]() {
+            calls = 0;
+            return forEachRecord(0, 1000, count) && calls == 1000 ? 0 : 1;
+        },
+        30);
+    EXPECT_FALSE(child.killed) << "the child waited for threads it does not have";
+    EXPECT_TRUE(child.exited);
+    EXPECT_EQ(child.status, 0);
 }
 
 }  // namespace

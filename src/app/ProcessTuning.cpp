@@ -1,8 +1,12 @@
-#include "app/MemoryTuning.h"
+#include "app/ProcessTuning.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "pdb/ParallelRecords.h"
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
@@ -55,5 +59,14 @@ void preferLargePages() {
 void preferLargePages() {}
 
 #endif
+
+void startWorkersForInput(const char* path) {
+    // Below a few dozen records the workers would sit idle; starting them
+    // costs about as much as compressing a record.
+    constexpr std::uintmax_t kWorthWorkers = 128 * 1024;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size >= kWorthWorkers) startRecordWorkers();
+}
 
 }  // namespace rtfqdoc

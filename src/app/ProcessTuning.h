@@ -11,4 +11,9 @@ namespace rtfqdoc {
 // by at most one large page per buffer.
 void preferLargePages();
 
+// Starts the record workers (see startRecordWorkers) when the file at path
+// is large enough for its records to be worth sharing out. Drivers call it
+// once the input is open and before the work begins.
+void startWorkersForInput(const char* path);
+
 }  // namespace rtfqdoc
