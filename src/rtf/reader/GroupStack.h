@@ -41,7 +41,7 @@ private:
     // never copies itself to grow, and never leaves the freed halves of
     // doubled arrays behind (a million nested groups would need twice their
     // memory for a moment).
-    static constexpr std::size_t kChunk = 1024;
+    static constexpr std::size_t kChunk = 64;
     Entry& back() { return chunks_[(entries_ - 1) / kChunk][(entries_ - 1) % kChunk]; }
     const Entry& back() const { return chunks_[(entries_ - 1) / kChunk][(entries_ - 1) % kChunk]; }
 
