@@ -33,8 +33,7 @@ bool decode(const char* inputPath, const char* outputPath) {
         // for the reader to salvage. An export that wrote nothing (the text
         // did not decompress) leaves any existing file alone instead of
         // emptying it.
-        std::FILE* file = output.stream().file();
-        if (file && std::ftell(file) > 0) output.commit();
+        if (output.stream().position() > 0) output.commit();
         return false;
     }
     if (!output.commit()) {

@@ -1,5 +1,6 @@
 #include "io/FileOutputStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rtfqdoc {
@@ -16,29 +17,51 @@ bool FileOutputStream::open(const char* path) {
 void FileOutputStream::attach(std::FILE* file) {
     close();
     file_ = file;
-    // Output then leaves in 64 KiB blocks instead of the usual 4 KiB system
-    // calls. stdio ignores the size of a buffer it is not given.
-    if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
-    if (file_) std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
+    used_ = 0;
+    drained_ = 0;
+    failed_ = false;
+    if (!file_) return;
+    if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+    // This stream buffers; a second copy in stdio would only cost time.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+}
+
+bool FileOutputStream::drain() {
+    if (failed_) return false;
+    if (used_ != 0 && std::fwrite(buffer_.get(), 1, used_, file_) != used_) failed_ = true;
+    drained_ += used_;
+    used_ = 0;
+    return !failed_;
 }
 
 bool FileOutputStream::close() {
     if (!file_) return true;
-    bool ok = std::fclose(file_) == 0;
+    bool ok = drain();
+    ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
     return ok;
 }
 
 int FileOutputStream::putByte(int byte) {
-    if (!file_) return -1;
-    int written = std::putc(byte & 0xFF, file_);
-    return written == EOF ? -1 : written;
+    if (!file_ || failed_) return -1;
+    if (used_ == kBufferSize && !drain()) return -1;
+    buffer_[used_++] = static_cast<std::uint8_t>(byte & 0xFF);
+    return byte & 0xFF;
 }
 
 int FileOutputStream::writeBytes(const void* data, unsigned count) {
     if (count == 0) return 0;
-    if (!file_) return -1;
-    return std::fwrite(data, 1, count, file_) == count ? static_cast<int>(count) : -1;
+    if (!file_ || failed_) return -1;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    for (unsigned left = count; left > 0;) {
+        if (used_ == kBufferSize && !drain()) return -1;
+        const std::size_t block = std::min<std::size_t>(left, kBufferSize - used_);
+        std::memcpy(buffer_.get() + used_, bytes, block);
+        used_ += block;
+        bytes += block;
+        left -= static_cast<unsigned>(block);
+    }
+    return static_cast<int>(count);
 }
 
 int FileOutputStream::writeString(const char* text) {
@@ -47,7 +70,8 @@ int FileOutputStream::writeString(const char* text) {
 
 int FileOutputStream::flush() {
     if (!file_) return -1;
-    return std::fflush(file_) == 0 ? 0 : -1;
+    const bool ok = drain();
+    return std::fflush(file_) == 0 && ok ? 0 : -1;
 }
 
 }  // namespace rtfqdoc

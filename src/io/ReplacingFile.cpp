@@ -55,9 +55,9 @@ bool ReplacingFile::commit() {
     if (!file || temporary_.empty()) return false;
     struct stat info {};
     mode_t mode = stat(target_.c_str(), &info) == 0 ? (info.st_mode & 07777) : newFileMode();
-    // A write that failed earlier may have dropped its bytes from the buffer,
-    // after which a flush succeeds: the error indicator remembers it.
-    bool ok = !std::ferror(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0 &&
+    // A write that failed earlier may have dropped its bytes, after which a
+    // flush succeeds: the stream and the error indicator remember it.
+    bool ok = stream_.flush() == 0 && !std::ferror(file) && fsync(fileno(file)) == 0 &&
               fchmod(fileno(file), mode) == 0;
     ok = stream_.close() && ok;
     ok = ok && std::rename(temporary_.c_str(), target_.c_str()) == 0;

@@ -26,6 +26,31 @@ TEST(FileOutputStreamTest, WritesBytesBlocksAndTextToTheFile) {
     EXPECT_EQ(readFile(path), (std::vector<std::uint8_t>{0x41, 0, 0xFF, 'o', 'k', 1, 2}));
 }
 
+TEST(FileOutputStreamTest, BytesAndBlocksAcrossBufferEndsArriveInOrder) {
+    TempFolder folder;
+    std::string path = folder.file("out.bin");
+    std::vector<std::uint8_t> expected;
+    {
+        FileOutputStream stream;
+        ASSERT_TRUE(stream.open(path.c_str()));
+        // Blocks smaller than, equal to and larger than the buffer, each
+        // after single bytes that leave the buffer part full.
+        for (std::size_t size : {std::size_t{1}, FileOutputStream::kBufferSize - 1, FileOutputStream::kBufferSize,
+                                 3 * FileOutputStream::kBufferSize + 17}) {
+            const int byte = static_cast<int>(expected.size() % 251);
+            ASSERT_EQ(stream.putByte(byte), byte);
+            expected.push_back(static_cast<std::uint8_t>(byte));
+            std::vector<std::uint8_t> block(size);
+            for (std::size_t i = 0; i < size; ++i) block[i] = static_cast<std::uint8_t>((expected.size() + i) % 253);
+            ASSERT_EQ(stream.writeBytes(block.data(), static_cast<unsigned>(size)), static_cast<int>(size));
+            expected.insert(expected.end(), block.begin(), block.end());
+            EXPECT_EQ(stream.position(), expected.size());
+        }
+        EXPECT_TRUE(stream.close());
+    }
+    EXPECT_EQ(readFile(path), expected);
+}
+
 TEST(FileOutputStreamTest, DetachedStreamRefusesEveryWrite) {
     FileOutputStream stream;
     EXPECT_EQ(stream.putByte('a'), -1);
@@ -53,6 +78,9 @@ TEST(FileOutputStreamTest, WriteFailureOnAFullDeviceIsReported) {
     bool failed = stream.writeBytes(block.data(), static_cast<unsigned>(block.size())) == -1;
     failed = stream.flush() == -1 || failed;
     EXPECT_TRUE(failed);
+    EXPECT_TRUE(stream.failed());
+    EXPECT_EQ(stream.putByte('x'), -1);  // the stream stays failed
+    EXPECT_FALSE(stream.close());
 }
 
 }  // namespace
