@@ -1,5 +1,6 @@
 #include "app/ProcessTuning.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,17 +42,32 @@ void preferLargePages() {
 
     const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
     // Larger than the heap's free top, so the heap grows by the pad. The
-    // volatile keeps the compiler from dropping the pair as unused.
-    void* volatile probe = std::malloc(kLargePage);
+    // allocator writes a header at the probe's end: a large page must begin
+    // above it, since a 4 KiB page already in place keeps its whole 2 MiB
+    // range on small pages. The volatile keeps the compiler from dropping
+    // the pair as unused.
+    constexpr std::size_t kProbe = 512 * 1024;
+    void* volatile probe = std::malloc(kProbe);
+    const auto touched = reinterpret_cast<std::uintptr_t>(probe) + kProbe + 4096;
     std::free(probe);
     const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
     mallopt(M_TOP_PAD, kDefaultTopPad);
 
-    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t first = (std::max(start, touched) + kLargePage - 1) & ~(kLargePage - 1);
     const std::uintptr_t last = end & ~(kLargePage - 1);
     // A failure (no large pages, heap not where expected) changes nothing.
-    if (start != static_cast<std::uintptr_t>(-1) && last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    if (!probe || start == static_cast<std::uintptr_t>(-1) || last <= first) return;
+    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) != 0) return;
+
+    // The heap's free top begins below the first large page: fill that gap
+    // with blocks that are never freed, so that buffers start in the
+    // advised part. Only the blocks' headers are ever touched.
+    void* next = std::malloc(64);
+    auto at = reinterpret_cast<std::uintptr_t>(next);
+    std::free(next);
+    void* volatile spacer = nullptr;
+    if (at < first && first - at > 4096) spacer = std::malloc(first - at - 2048);
+    (void)spacer;
 }
 
 #else

@@ -8,7 +8,8 @@ namespace rtfqdoc {
 // of input exactly once, and on virtual machines the first touch of each
 // 4 KiB page costs more than the work done in it. Call once, before the
 // first large allocation. Changes no result, only speed; peak memory grows
-// by at most one large page per buffer.
+// by at most one large page per buffer. Meant for a process that does one
+// job and exits: freed memory is kept for reuse, not given back.
 void preferLargePages();
 
 // Starts the record workers (see startRecordWorkers) when the file at path
