@@ -50,6 +50,15 @@ struct Job {
     }
 };
 
+bool runOnCaller(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
+    Job job;
+    job.work = &work;
+    job.next.store(first);
+    job.last = last;
+    job.drain();
+    return job.ok.load();
+}
+
 // Worker threads that sleep between jobs and live until the program ends.
 class Workers {
 public:
@@ -74,15 +83,12 @@ public:
 
     bool run(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
         start();
+        // A child forked after the start has none of the threads.
+        if (getpid() != owner_) return runOnCaller(first, last, work);
         Job job;
         job.work = &work;
         job.next.store(first);
         job.last = last;
-        // A child forked after the start has none of the threads.
-        if (getpid() != owner_) {
-            job.drain();
-            return job.ok.load();
-        }
         std::lock_guard<std::mutex> turn(runMutex_);
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -169,12 +175,7 @@ void startRecordWorkers() { Workers::instance().start(); }
 bool forEachRecord(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
     if (first >= last) return true;
     if (last - first >= kRecordsWorthSharing) return Workers::instance().run(first, last, work);
-    Job job;
-    job.work = &work;
-    job.next.store(first);
-    job.last = last;
-    job.drain();
-    return job.ok.load();
+    return runOnCaller(first, last, work);
 }
 
 }  // namespace rtfqdoc
