@@ -186,11 +186,14 @@ bool DocDatabase::packTagged() {
     if (!header_ || header_->compressed() || header_->tagsCompressed) return false;
     computeRecordSizes();
     const unsigned count = textRecordCount();
+    bool anyTagged = false;
     for (unsigned i = 1; i <= count; ++i) {
         const TextRecord* text = textRecord(i);
         if (!text || (text->category() != 0 && !canCompress(text))) return false;
+        anyTagged |= text->category() != 0;
     }
-    if (!forEachRecord(1, count + 1, [this](unsigned i) {
+    // Most documents have no tagged record: no workers to wake for them.
+    if (anyTagged && !forEachRecord(1, count + 1, [this](unsigned i) {
             TextRecord& text = *textRecord(i);
             return text.category() == 0 || compressRecord(text, 1);
         }))

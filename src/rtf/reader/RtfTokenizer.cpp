@@ -19,6 +19,36 @@ int hexValue(int c) {
 // without overflow; 2^31 still fits a negative parameter's magnitude.
 constexpr std::int64_t kMagnitudeLimit = std::int64_t{1} << 31;
 
+// A parameter's digits, summed without overflow.
+struct Magnitude {
+    std::int64_t value = 0;
+    bool clamped = false;  // the digits went past the limit
+
+    void add(int digit) {
+        const std::int64_t grown = value * 10 + digit;
+        clamped |= grown > kMagnitudeLimit;
+        value = std::min(grown, kMagnitudeLimit);
+    }
+};
+
+void clearParameter(RtfControlWord& word) {
+    word.hasParameter = false;
+    word.parameterText[0] = '\0';
+    word.parameter = 0;
+}
+
+// Stores the parameter read. The parameter text already in the word stays
+// when it spells the value exactly; otherwise (cut short, or the value
+// clamped to 32 bits) it becomes the stored value's decimal text.
+void setParameter(RtfControlWord& word, bool negative, const Magnitude& magnitude, bool textFits) {
+    const std::int64_t read = negative ? -magnitude.value : magnitude.value;
+    const std::int64_t value = std::clamp<std::int64_t>(read, INT32_MIN, INT32_MAX);
+    word.parameter = static_cast<std::int32_t>(value);
+    word.hasParameter = true;
+    if (!textFits || magnitude.clamped || value != read)
+        std::snprintf(word.parameterText, sizeof word.parameterText, "%d", static_cast<int>(value));
+}
+
 }  // namespace
 
 int RtfTokenizer::nextSignificant() {
@@ -32,9 +62,7 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
     if (readControlWordInChunk(word)) return true;
     int c = next();
     if (c < 0) return false;
-    word.hasParameter = false;
-    word.parameterText[0] = '\0';
-    word.parameter = 0;
+    clearParameter(word);
     if (!isAsciiLetter(c)) {
         word.name[0] = static_cast<char>(c);
         word.name[1] = '\0';
@@ -56,14 +84,12 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
         if (c < 0) return false;
     }
     if (isAsciiDigit(c)) {
-        std::int64_t magnitude = 0;
+        Magnitude magnitude;
         std::size_t textLength = 0;
-        bool textFits = true, clamped = false;
+        bool textFits = true;
         if (negative) word.parameterText[textLength++] = '-';
         do {
-            const std::int64_t grown = magnitude * 10 + (c - '0');
-            clamped |= grown > kMagnitudeLimit;
-            magnitude = std::min(grown, kMagnitudeLimit);
+            magnitude.add(c - '0');
             if (textLength < RtfControlWord::kParameterTextSize - 1)
                 word.parameterText[textLength++] = static_cast<char>(c);
             else
@@ -71,12 +97,7 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
             c = next();
         } while (isAsciiDigit(c));
         word.parameterText[textLength] = '\0';
-        const std::int64_t value =
-            std::clamp<std::int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX);
-        word.parameter = static_cast<std::int32_t>(value);
-        word.hasParameter = true;
-        if (!textFits || clamped || value != (negative ? -magnitude : magnitude))
-            std::snprintf(word.parameterText, sizeof word.parameterText, "%d", static_cast<int>(value));
+        setParameter(word, negative, magnitude, textFits);
     }
     if (c != ' ') pushBack(c);
     return true;
@@ -95,9 +116,7 @@ bool RtfTokenizer::readControlWordInChunk(RtfControlWord& word) {
     if (!isAsciiLetter(*p)) {
         word.name[0] = static_cast<char>(*p);
         word.name[1] = '\0';
-        word.hasParameter = false;
-        word.parameterText[0] = '\0';
-        word.parameter = 0;
+        clearParameter(word);
         nameLength_ = *p != 0;  // NUL names nothing
         source_.position += 1;
         return true;
@@ -107,34 +126,23 @@ bool RtfTokenizer::readControlWordInChunk(RtfControlWord& word) {
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
     const std::uint8_t* const digits = p;
-    std::int64_t magnitude = 0;
-    bool clamped = false;
-    while (p != end && isAsciiDigit(*p)) {
-        const std::int64_t grown = magnitude * 10 + (*p - '0');
-        clamped |= grown > kMagnitudeLimit;
-        magnitude = std::min(grown, kMagnitudeLimit);
-        ++p;
-    }
+    Magnitude magnitude;
+    for (; p != end && isAsciiDigit(*p); ++p) magnitude.add(*p - '0');
     if (p == end) return false;
 
     const std::size_t nameLength = std::min<std::size_t>(nameEnd - begin, RtfControlWord::kNameSize - 1);
     std::memcpy(word.name, begin, nameLength);
     word.name[nameLength] = '\0';
     nameLength_ = nameLength;
-    word.hasParameter = false;
-    word.parameterText[0] = '\0';
-    word.parameter = 0;
+    clearParameter(word);
     if (p != digits) {
-        const std::int64_t value = std::clamp<std::int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX);
-        word.parameter = static_cast<std::int32_t>(value);
-        word.hasParameter = true;
-        const std::size_t textLength = p - nameEnd;
-        if (textLength < RtfControlWord::kParameterTextSize && !clamped && value == (negative ? -magnitude : magnitude)) {
+        const std::size_t textLength = p - nameEnd;  // with the "-"
+        const bool textFits = textLength < RtfControlWord::kParameterTextSize;
+        if (textFits) {
             std::memcpy(word.parameterText, nameEnd, textLength);
             word.parameterText[textLength] = '\0';
-        } else {
-            std::snprintf(word.parameterText, sizeof word.parameterText, "%d", static_cast<int>(value));
         }
+        setParameter(word, negative, magnitude, textFits);
     }
     // The space that ends a word belongs to it; a "-" without digits is
     // consumed like on the byte-by-byte path.
