@@ -34,16 +34,6 @@ int SpecialCharCode(const char* keyword, const SpecialChar* table) {
     return -1;
 }
 
-SpecialCharLengths SpecialCharLengthsOf(const SpecialChar* table) {
-    SpecialCharLengths lengths{};
-    for (const SpecialChar* row = table; row->keyword; ++row) {
-        const std::size_t length = std::strlen(row->keyword);
-        // An empty or long keyword is never ruled out, so it needs no bit.
-        if (length > 0 && length < 64) lengths[static_cast<unsigned char>(row->keyword[0])] |= std::uint64_t{1} << length;
-    }
-    return lengths;
-}
-
 const std::uint8_t kMacToAnsi[128] = {
     0xC4, 0xC5, 0xC7, 0xC9, 0xD1, 0xD6, 0xDC, 0xE1, 0xE0, 0xE2, 0xE4, 0xE3, 0xE5, 0xE7, 0xE9, 0xE8,
     0xEA, 0xEB, 0xED, 0xEC, 0xEE, 0xEF, 0xF1, 0xF3, 0xF2, 0xF4, 0xF6, 0xF5, 0xFA, 0xF9, 0xFB, 0xFC,

@@ -1,7 +1,5 @@
 #pragma once
-#include <array>
 #include <cstdint>
-#include <string_view>
 
 namespace rtfqdoc {
 
@@ -13,7 +11,9 @@ struct SpecialChar {
     bool outputFlag;
 };
 
-// Searched in order; each ends with a row whose keyword is null.
+// Searched in order; each ends with a row whose keyword is null. Both name
+// the same words in the same rows, so a row number found in one holds for
+// the other.
 extern const SpecialChar kAnsiSpecialChars[];
 extern const SpecialChar kMacSpecialChars[];
 
@@ -23,19 +23,6 @@ const char* SpecialCharKeyword(int code, const SpecialChar* table);
 
 // The code of the row named keyword, or -1.
 int SpecialCharCode(const char* keyword, const SpecialChar* table);
-
-// For each first byte, a bit for the length (below 64) of every keyword of a
-// table that starts with it. The reader asks about every control word of the
-// input, and nearly all of them share a first letter with some row but not
-// its length: this rules them out without walking the table.
-using SpecialCharLengths = std::array<std::uint64_t, 256>;
-SpecialCharLengths SpecialCharLengthsOf(const SpecialChar* table);
-
-// False only when keyword names no row of the table that lengths was made of.
-inline bool MayBeSpecialChar(std::string_view keyword, const SpecialCharLengths& lengths) {
-    if (keyword.empty() || keyword.size() >= 64) return true;
-    return (lengths[static_cast<unsigned char>(keyword[0])] >> keyword.size()) & 1u;
-}
 
 // ANSI code for the Mac code 0x80 + k; 0 means the byte yields no character.
 extern const std::uint8_t kMacToAnsi[128];

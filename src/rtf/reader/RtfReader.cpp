@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
+#include <iterator>
 #include <string>
 #include <string_view>
 
-#include "rtf/KeywordIndex.h"
 #include "rtf/reader/ColorTableParser.h"
 #include "rtf/reader/FontTableParser.h"
 #include "rtf/reader/GroupCapture.h"
@@ -24,6 +23,8 @@ constexpr ByteSet kTextStops = makeByteSet("\\{}\0\n\r"sv);
 // The text buffer holds this many characters and a terminating zero.
 constexpr std::int32_t kMaxText = DocumentReader::kTextBufferSize - 1;
 
+}  // namespace
+
 enum class Destination : std::uint8_t {
     Paragraph,
     Cell,
@@ -35,6 +36,8 @@ enum class Destination : std::uint8_t {
     Star,
     Skipped,
 };
+
+namespace {
 
 struct DestinationWord {
     std::string_view word;
@@ -63,11 +66,71 @@ constexpr DestinationWord kDestinations[] = {
     {"xe", Destination::Skipped},
 };
 
-constexpr KeywordIndex<128> kDestinationIndex(kDestinations, [](const DestinationWord& d) { return d.word; });
+// What a control word does, found with one lookup per word of the input.
+// The reader's word sets (escapes, special characters, properties,
+// destinations) share no keyword, so one index answers what asking each set
+// in turn would.
+enum class WordKind : std::uint8_t { Unknown, HexEscape, Special, Bin, Property, Destination, Page };
 
-const DestinationWord* findDestination(std::string_view name) {
-    const int row = kDestinationIndex.find(name);
-    return row < 0 ? nullptr : &kDestinations[row];
+struct WordAction {
+    WordKind kind = WordKind::Unknown;
+    std::uint8_t row = 0;  // in the special-character, control-word or destination table
+};
+
+class WordIndex {
+public:
+    WordIndex() {
+        add("'", {WordKind::HexEscape, 0});
+        // The ANSI and Mac tables name the same words in the same rows.
+        for (std::uint8_t row = 0; kAnsiSpecialChars[row].keyword; ++row)
+            add(kAnsiSpecialChars[row].keyword, {WordKind::Special, row});
+        add("bin", {WordKind::Bin, 0});
+        for (std::uint8_t row = 0; row < std::size(kControlWords); ++row)
+            add(kControlWords[row].keyword, {WordKind::Property, row});
+        for (std::uint8_t row = 0; row < std::size(kDestinations); ++row)
+            add(kDestinations[row].word, {WordKind::Destination, row});
+        add("page", {WordKind::Page, 0});
+    }
+
+    // No keyword is longer than a key holds; longer names are unknown.
+    WordAction find(const NameKey& name) const {
+        if (name.length == 0 || name.length > NameKey::kBytes) return {};
+        for (std::size_t slot = hash(name);; slot = (slot + 1) & (kSlots - 1)) {
+            const Slot& entry = slots_[slot];
+            if (entry.action.kind == WordKind::Unknown) return {};
+            if (entry.name == name) return entry.action;
+        }
+    }
+
+private:
+    static constexpr std::size_t kSlots = 256;
+
+    struct Slot {
+        NameKey name;
+        WordAction action;
+    };
+
+    static std::size_t hash(const NameKey& name) {
+        const std::uint64_t mixed = (name.low ^ (name.high * 0x9E3779B97F4A7C15u) ^ name.length) * 0xFF51AFD7ED558CCDu;
+        return static_cast<std::size_t>(mixed >> 56);  // kSlots is 2^8
+    }
+
+    // A keyword already present keeps its first action, as asking the sets
+    // in turn would.
+    void add(std::string_view keyword, WordAction action) {
+        const NameKey name = NameKey::of(keyword);
+        std::size_t slot = hash(name);
+        for (; slots_[slot].action.kind != WordKind::Unknown; slot = (slot + 1) & (kSlots - 1))
+            if (slots_[slot].name == name) return;
+        slots_[slot] = {name, action};
+    }
+
+    Slot slots_[kSlots];
+};
+
+const WordIndex& wordIndex() {
+    static const WordIndex index;
+    return index;
 }
 
 }  // namespace
@@ -114,43 +177,39 @@ int RtfReader::parse() {
 
 int RtfReader::dispatchWord() {
     if (!tokenizer_.readControlWord(word_)) return 10;
-    const std::string_view name(word_.name, tokenizer_.nameLength());
+    const WordAction action = wordIndex().find(tokenizer_.nameKey());
     if (skipping_) {
         // \bin data stays binary in a skipped group: read as RTF, its bytes
         // would open and close groups (LibreOffice skips shape results this
         // way).
-        if (name == "bin" && word_.hasParameter && word_.parameter >= 0)
+        if (action.kind == WordKind::Bin && word_.hasParameter && word_.parameter >= 0)
             return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : 10;
         return 0;
     }
 
-    if (name == "'") {
+    switch (action.kind) {
+    case WordKind::HexEscape: {
         int code = 0;
         const int result = tokenizer_.readHexEscape(code);
         if (result == 0) return appendCharacter(code);
         errorCode_ = result;
-    } else if (MayBeSpecialChar(name, specialLengths_)) {
-        if (const int code = SpecialCharCode(word_.name, specialChars_); code >= 0) return appendCharacter(code);
+        break;
     }
-
-    if (name == "bin") {
+    case WordKind::Special: return appendCharacter(specialChars_[action.row].code);
+    case WordKind::Bin:
         if (!word_.hasParameter) return 6;
         if (word_.parameter < 0) return 10;
         return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : 10;
-    }
-    if (const ControlWordEntry* entry = findControlWord(name)) return applyWord(*entry);
-    if (const std::optional<int> code = dispatchDestination(name)) return *code;
-    if (name == "page") {
-        PageBreak();
-        return 0;
+    case WordKind::Property: return applyWord(kControlWords[action.row]);
+    case WordKind::Destination: return dispatchDestination(kDestinations[action.row].destination);
+    case WordKind::Page: PageBreak(); return 0;
+    case WordKind::Unknown: break;
     }
     return UnknownWord(word_);
 }
 
-std::optional<int> RtfReader::dispatchDestination(std::string_view name) {
-    const DestinationWord* found = findDestination(name);
-    if (!found) return std::nullopt;
-    switch (found->destination) {
+int RtfReader::dispatchDestination(Destination destination) {
+    switch (destination) {
     case Destination::Paragraph:
         // A writer that cannot end the paragraph has lost the document; going
         // on would report success.
@@ -300,7 +359,6 @@ int RtfReader::DefaultFontWord(const RtfControlWord&, std::int32_t number) {
 
 void RtfReader::Charset(bool mac) {
     specialChars_ = mac ? kMacSpecialChars : kAnsiSpecialChars;
-    specialLengths_ = SpecialCharLengthsOf(specialChars_);
 }
 
 int RtfReader::StarDestination(const RtfControlWord&) {

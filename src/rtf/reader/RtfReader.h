@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -13,6 +12,9 @@
 #include "rtf/reader/RtfTokenizer.h"
 
 namespace rtfqdoc {
+
+// What a destination word (or a word treated like one) does.
+enum class Destination : std::uint8_t;
 
 // The DocumentReader that parses Rich Text Format (ANSI and Mac character
 // sets, no Unicode escapes). Text reaches Text in runs of at most 4095
@@ -100,8 +102,7 @@ protected:
 private:
     int parse();
     int dispatchWord();
-    // The code of a destination or special word; nothing for other words.
-    std::optional<int> dispatchDestination(std::string_view name);
+    int dispatchDestination(Destination destination);
     int applyWord(const ControlWordEntry& entry);
     int appendText(std::span<const std::uint8_t> bytes);
     int appendCharacter(int code);
@@ -116,7 +117,6 @@ private:
     RtfTokenizer tokenizer_;
     RtfControlWord word_;
     const SpecialChar* specialChars_ = kAnsiSpecialChars;
-    SpecialCharLengths specialLengths_ = SpecialCharLengthsOf(kAnsiSpecialChars);
     RtfProperties properties_;
     PropertyAnnouncer announcer_;
     GroupStack groups_;

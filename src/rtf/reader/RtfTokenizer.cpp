@@ -66,7 +66,7 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
     if (!isAsciiLetter(c)) {
         word.name[0] = static_cast<char>(c);
         word.name[1] = '\0';
-        nameLength_ = c != 0;  // NUL names nothing
+        key_ = NameKey::of({word.name, c != 0 ? 1u : 0u});  // NUL names nothing
         return true;
     }
 
@@ -76,7 +76,7 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
         c = next();
     } while (isAsciiLetter(c));
     word.name[nameLength] = '\0';
-    nameLength_ = nameLength;
+    key_ = NameKey::of({word.name, nameLength});
 
     const bool negative = c == '-';
     if (negative) {
@@ -117,7 +117,7 @@ bool RtfTokenizer::readControlWordInChunk(RtfControlWord& word) {
         word.name[0] = static_cast<char>(*p);
         word.name[1] = '\0';
         clearParameter(word);
-        nameLength_ = *p != 0;  // NUL names nothing
+        key_ = NameKey::of({word.name, *p != 0 ? 1u : 0u});  // NUL names nothing
         source_.position += 1;
         return true;
     }
@@ -131,9 +131,18 @@ bool RtfTokenizer::readControlWordInChunk(RtfControlWord& word) {
     if (p == end) return false;
 
     const std::size_t nameLength = std::min<std::size_t>(nameEnd - begin, RtfControlWord::kNameSize - 1);
-    std::memcpy(word.name, begin, nameLength);
+    // The key straight from the chunk when 16 bytes are there to read, and
+    // the name's first 16 bytes from the key: whole-word stores that the
+    // lookup's loads can take over (a copy of the exact length would be
+    // narrower stores, which a wide load has to wait for).
+    const NameKey key = end - begin >= static_cast<std::ptrdiff_t>(NameKey::kBytes)
+                            ? NameKey::ofPadded(begin, nameLength)
+                            : NameKey::of({reinterpret_cast<const char*>(begin), nameLength});
+    key_ = key;
+    std::memcpy(word.name, &key.low, 8);
+    std::memcpy(word.name + 8, &key.high, 8);
+    if (nameLength > NameKey::kBytes) std::memcpy(word.name + NameKey::kBytes, begin + NameKey::kBytes, nameLength - NameKey::kBytes);
     word.name[nameLength] = '\0';
-    nameLength_ = nameLength;
     clearParameter(word);
     if (p != digits) {
         const std::size_t textLength = p - nameEnd;  // with the "-"

@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -21,6 +23,49 @@ constexpr ByteSet makeByteSet(std::string_view members) {
 
 constexpr bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool isAsciiDigit(int c) { return c >= '0' && c <= '9'; }
+
+// The first 16 bytes of a control word's name, zero past its end, and the
+// name's length: keyword lookups compare these as integers rather than as
+// strings. Names longer than 16 bytes keep only their first 16 here.
+struct NameKey {
+    static constexpr std::size_t kBytes = 16;
+
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::uint32_t length = 0;
+
+    bool operator==(const NameKey&) const = default;
+
+    static NameKey of(std::string_view name) {
+        char bytes[kBytes] = {};
+        for (std::size_t i = 0; i < name.size() && i < kBytes; ++i) bytes[i] = name[i];
+        return ofPadded(bytes, name.size());
+    }
+
+    // The key of the length-byte name at bytes, which must have at least
+    // kBytes bytes readable (the name's and whatever follows it). Inline, so
+    // that the key stays in registers: stored and loaded back through
+    // memory in pieces of another width, it would stall the lookup.
+    static NameKey ofPadded(const void* bytes, std::size_t length) {
+        NameKey key;
+        key.length = static_cast<std::uint32_t>(length);
+        std::memcpy(&key.low, bytes, 8);
+        std::memcpy(&key.high, static_cast<const char*>(bytes) + 8, 8);
+        key.low = keepFirstBytes(key.low, length);
+        key.high = length > 8 ? keepFirstBytes(key.high, length - 8) : 0;
+        return key;
+    }
+
+private:
+    // value with all but its first count bytes (in memory order) cleared.
+    static std::uint64_t keepFirstBytes(std::uint64_t value, std::size_t count) {
+        if (count >= 8) return value;
+        if constexpr (std::endian::native == std::endian::little)
+            return value & ((std::uint64_t{1} << (8 * count)) - 1);
+        else
+            return count == 0 ? 0 : value & ~(~std::uint64_t{0} >> (8 * count));
+    }
+};
 
 // The byte-level half of the RTF reader: takes bytes from a PushbackReader,
 // reads control words, hexadecimal escapes and \bin data, and hands out runs
@@ -52,8 +97,9 @@ public:
     // the letters are consumed; a parameter beyond the 32-bit range is
     // clamped to it, and its text is then the clamped value.
     bool readControlWord(RtfControlWord& word);
-    // The length of the name the last readControlWord stored.
-    std::size_t nameLength() const { return nameLength_; }
+    // The length of the name the last readControlWord stored, and its key.
+    std::size_t nameLength() const { return key_.length; }
+    const NameKey& nameKey() const { return key_; }
 
     // Reads the two hexadecimal digits of a \' escape. Returns 0 and sets
     // code to 0..255; 4 when a digit is not hexadecimal, 12 when the input
@@ -78,7 +124,7 @@ private:
     bool readControlWordInChunk(RtfControlWord& word);
 
     PushbackReader& source_;
-    std::size_t nameLength_ = 0;
+    NameKey key_;
 };
 
 }  // namespace rtfqdoc

@@ -34,6 +34,10 @@ TEST(RtfTokenizer, ReadsControlWordsAndTheirDelimiters) {
         {"NUL is a control symbol", std::string("\0x", 2), "", false, "", 0, 'x'},
         {"case matters", "B1", "B", true, "1", 1, -1},
         {"word at the end of input", "par", "par", false, "", 0, -1},
+        {"word with a long text after it", "ulnone followed by more than sixteen bytes", "ulnone", false, "", 0, 'f'},
+        {"name of 8 letters", "ldblquot text after the name", "ldblquot", false, "", 0, 't'},
+        {"name of 16 letters", "abcdefghijklmnop text after the name", "abcdefghijklmnop", false, "", 0, 't'},
+        {"name of 20 letters", "abcdefghijklmnopqrst2 text after the name", "abcdefghijklmnopqrst", true, "2", 2, 't'},
         {"name cut to 29 letters", longName + "7 z", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxx", true, "7", 7, 'z'},
         {"leading zeros keep their text", "fs0000000000000000024 ", "fs", true, "0000000000000000024", 24, -1},
         {"digits past 19 give the value's text", "fs000000000000000000000030 ", "fs", true, "30", 30, -1},
@@ -56,6 +60,7 @@ TEST(RtfTokenizer, ReadsControlWordsAndTheirDelimiters) {
             ASSERT_TRUE(tokenizer.readControlWord(word));
             EXPECT_STREQ(word.name, c.wordName);
             EXPECT_EQ(tokenizer.nameLength(), std::strlen(c.wordName));
+            EXPECT_TRUE(tokenizer.nameKey() == NameKey::of(c.wordName));
             EXPECT_EQ(word.hasParameter, c.hasParameter);
             EXPECT_STREQ(word.parameterText, c.parameterText);
             if (c.hasParameter) {
