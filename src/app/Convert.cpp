@@ -101,7 +101,10 @@ bool convert(const char* inputPath, const char* outputPath, const char* title, b
     }
     database.type = richdoc::kType;
     database.creator = richdoc::kCreator;
-    if (!database.write(output.stream()) || !output.commit()) {
+    // Not synced: the document can be made again from its input, and
+    // waiting for the disk would cost as much as converting a megabyte.
+    // (Compress in place, which replaces the user's only copy, syncs.)
+    if (!database.write(output.stream()) || !output.commit(ReplacingFile::Durability::Unsynced)) {
         errorCode = kWriteFailed;
         return false;
     }

@@ -33,10 +33,11 @@ bool decode(const char* inputPath, const char* outputPath) {
         // for the reader to salvage. An export that wrote nothing (the text
         // did not decompress) leaves any existing file alone instead of
         // emptying it.
-        if (output.stream().position() > 0) output.commit();
+        if (output.stream().position() > 0) output.commit(ReplacingFile::Durability::Unsynced);
         return false;
     }
-    if (!output.commit()) {
+    // Not synced: the RTF can be made again from the database.
+    if (!output.commit(ReplacingFile::Durability::Unsynced)) {
         errorCode = kWriteFailed;
         return false;
     }

@@ -50,15 +50,15 @@ bool ReplacingFile::open(const char* path) {
     return true;
 }
 
-bool ReplacingFile::commit() {
+bool ReplacingFile::commit(Durability durability) {
     std::FILE* file = stream_.file();
     if (!file || temporary_.empty()) return false;
     struct stat info {};
     mode_t mode = stat(target_.c_str(), &info) == 0 ? (info.st_mode & 07777) : newFileMode();
     // A write that failed earlier may have dropped its bytes, after which a
     // flush succeeds: the stream and the error indicator remember it.
-    bool ok = stream_.flush() == 0 && !std::ferror(file) && fsync(fileno(file)) == 0 &&
-              fchmod(fileno(file), mode) == 0;
+    bool ok = stream_.flush() == 0 && !std::ferror(file) &&
+              (durability == Durability::Unsynced || fsync(fileno(file)) == 0) && fchmod(fileno(file), mode) == 0;
     ok = stream_.close() && ok;
     ok = ok && std::rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!ok) {

@@ -11,6 +11,12 @@ namespace rtfqdoc {
 // destroyed without a successful commit removes its temporary file.
 class ReplacingFile {
 public:
+    // Whether commit waits for the new file's bytes to reach the disk before
+    // the rename. Without it a power cut soon after the commit may leave an
+    // empty file at the path; any other failure still leaves the old file
+    // or the whole new one.
+    enum class Durability { Synced, Unsynced };
+
     ReplacingFile() = default;
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
@@ -21,11 +27,11 @@ public:
     // folder where no file can be created.
     bool open(const char* path);
     FileOutputStream& stream() { return stream_; }
-    // Flushes, syncs and closes the temporary file, gives it the permission
-    // bits of the file it replaces (or those a new file would get), and
-    // renames it over the path. False, removing the temporary file, on any
-    // failure, a write that failed before the commit included.
-    bool commit();
+    // Flushes, syncs (when Synced) and closes the temporary file, gives it
+    // the permission bits of the file it replaces (or those a new file would
+    // get), and renames it over the path. False, removing the temporary
+    // file, on any failure, a write that failed before the commit included.
+    bool commit(Durability durability = Durability::Synced);
     // Removes the temporary file now.
     void discard();
 
