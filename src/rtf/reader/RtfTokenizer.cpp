@@ -1,6 +1,7 @@
 #include "rtf/reader/RtfTokenizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -192,6 +193,29 @@ std::span<const std::uint8_t> RtfTokenizer::takeRun(const ByteSet& stops) {
     const std::uint8_t* const begin = source_.chunk + source_.position;
     const std::uint8_t* const end = source_.chunk + source_.length;
     const std::uint8_t* p = begin;
+#if defined(__GNUC__)
+    // Sixteen bytes at a time in vector registers (SSE2 on x86-64, the
+    // equivalent elsewhere): text runs average a few dozen bytes. The first
+    // byte alone first, since most calls come right before markup.
+    if (!stops[*p] && std::endian::native == std::endian::little) {
+        using Lanes = std::uint8_t __attribute__((vector_size(16)));
+        while (end - p >= 16) {
+            Lanes bytes;
+            std::memcpy(&bytes, p, 16);
+            Lanes hits = bytes == stops.members[0];
+            for (std::size_t i = 1; i < stops.count; ++i) hits |= bytes == stops.members[i];
+            std::uint64_t low, high;
+            std::memcpy(&low, &hits, 8);
+            std::memcpy(&high, reinterpret_cast<const char*>(&hits) + 8, 8);
+            if ((low | high) != 0) {
+                p += low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8;
+                source_.position += static_cast<unsigned>(p - begin);
+                return {begin, p};
+            }
+            p += 16;
+        }
+    }
+#endif
     while (p != end && !stops[*p]) ++p;
     source_.position += static_cast<unsigned>(p - begin);
     return {begin, p};

@@ -12,12 +12,29 @@
 
 namespace rtfqdoc {
 
-// A set of byte values, for scanning a chunk up to the next byte of interest.
-using ByteSet = std::array<bool, 256>;
+// A set of at most eight byte values, for scanning a chunk up to the next
+// byte of interest: a table for testing one byte, and the members for
+// testing sixteen at a time.
+struct ByteSet {
+    static constexpr std::size_t kMaxMembers = 8;
 
+    std::array<bool, 256> table{};
+    std::array<std::uint8_t, kMaxMembers> members{};
+    std::size_t count = 0;
+
+    constexpr bool operator[](std::uint8_t byte) const { return table[byte]; }
+};
+
+// Fails to compile (in a constant expression) with more than eight members.
 constexpr ByteSet makeByteSet(std::string_view members) {
     ByteSet set{};
-    for (char c : members) set[static_cast<unsigned char>(c)] = true;
+    for (char c : members) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (set.table[byte]) continue;
+        if (set.count == ByteSet::kMaxMembers) throw "a ByteSet holds at most eight bytes";
+        set.table[byte] = true;
+        set.members[set.count++] = byte;
+    }
     return set;
 }
 

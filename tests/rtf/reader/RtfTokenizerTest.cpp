@@ -142,5 +142,30 @@ TEST(RtfTokenizer, RunStopsAtStopBytesAndChunkEnds) {
     EXPECT_EQ(tokenizer.next(), '\\');
 }
 
+// Runs are scanned sixteen bytes at a time: a stop at every position of a
+// long chunk, each member of the set (NUL and a high byte among them), and
+// no stop at all, where the run ends with the chunk.
+TEST(RtfTokenizer, RunFindsTheFirstStopAtAnyPositionOfALongChunk) {
+    static constexpr char kMembers[] = {'\\', '{', '}', '\0', '\n', '\r', '\xFF'};
+    constexpr ByteSet stops = makeByteSet(std::string_view(kMembers, sizeof kMembers));
+    for (const char stop : kMembers) {
+        for (std::size_t at = 0; at <= 70; ++at) {
+            std::string input(70, 'x');
+            for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<char>(0x20 + (i * 7) % 0x5B);
+            for (char& c : input)
+                if (stops[static_cast<std::uint8_t>(c)]) c = 'y';
+            input[0] = 'a';  // taken with next(), so runs start inside the chunk
+            if (at > 0 && at < input.size()) input[at] = stop;
+            MemoryInputStream stream(input);
+            PushbackReader source(stream);
+            RtfTokenizer tokenizer(source);
+            ASSERT_EQ(tokenizer.next(), 'a');
+            const auto run = tokenizer.takeRun(stops);
+            const std::size_t expected = at > 0 && at < input.size() ? at - 1 : input.size() - 1;
+            EXPECT_EQ(run.size(), expected) << "stop " << int(static_cast<unsigned char>(stop)) << " at " << at;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rtfqdoc
