@@ -199,11 +199,13 @@ std::span<const std::uint8_t> RtfTokenizer::takeRun(const ByteSet& stops) {
     // byte alone first, since most calls come right before markup.
     if (!stops[*p] && std::endian::native == std::endian::little) {
         using Lanes = std::uint8_t __attribute__((vector_size(16)));
+        Lanes members[ByteSet::kMaxMembers];
+        for (std::size_t i = 0; i < stops.count; ++i) std::memcpy(&members[i], stops.spread[i].data(), 16);
         while (end - p >= 16) {
             Lanes bytes;
             std::memcpy(&bytes, p, 16);
-            Lanes hits = bytes == stops.members[0];
-            for (std::size_t i = 1; i < stops.count; ++i) hits |= bytes == stops.members[i];
+            Lanes hits = bytes == members[0];
+            for (std::size_t i = 1; i < stops.count; ++i) hits |= bytes == members[i];
             std::uint64_t low, high;
             std::memcpy(&low, &hits, 8);
             std::memcpy(&high, reinterpret_cast<const char*>(&hits) + 8, 8);

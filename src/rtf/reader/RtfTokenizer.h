@@ -19,7 +19,8 @@ struct ByteSet {
     static constexpr std::size_t kMaxMembers = 8;
 
     std::array<bool, 256> table{};
-    std::array<std::uint8_t, kMaxMembers> members{};
+    // Each member repeated sixteen times, ready for a vector compare.
+    std::array<std::array<std::uint8_t, 16>, kMaxMembers> spread{};
     std::size_t count = 0;
 
     constexpr bool operator[](std::uint8_t byte) const { return table[byte]; }
@@ -33,7 +34,7 @@ constexpr ByteSet makeByteSet(std::string_view members) {
         if (set.table[byte]) continue;
         if (set.count == ByteSet::kMaxMembers) throw "a ByteSet holds at most eight bytes";
         set.table[byte] = true;
-        set.members[set.count++] = byte;
+        set.spread[set.count++].fill(byte);
     }
     return set;
 }
