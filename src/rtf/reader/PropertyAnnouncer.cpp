@@ -115,9 +115,14 @@ void PropertyAnnouncer::announceParagraphDifferences(const ParaProps& current) {
 }
 
 void PropertyAnnouncer::announceDifferences(PropertyGroup group, const void* current) {
+    const void* reported = group == PropertyGroup::Character ? static_cast<const void*>(&character_)
+                                                             : static_cast<const void*>(&paragraph_);
     for (const ReportedProperty& property : kReported) {
         const PropertyAction& action = kPropertyActions[property.propertyRow];
-        if (action.group == group) announce(property, readField(current, action), false);
+        if (action.group != group) continue;
+        // Most fields of a group that changed are as reported.
+        const std::int32_t value = readField(current, action);
+        if (value != readField(reported, action)) announce(property, value, false);
     }
 }
 

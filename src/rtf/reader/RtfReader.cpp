@@ -166,9 +166,10 @@ int RtfReader::parse() {
         // A Text that fails on the flush before markup stops the reader like
         // one that fails on a full buffer: carrying on would lose the text
         // and still report success.
-        case '\\': code = flush() ? dispatchWord() : 10; break;
-        case '{': code = flush() ? openGroup() : 10; break;
-        case '}': code = flush() ? closeGroupAndAnnounce() : 10; break;
+        // Most markup follows other markup, with no text to hand on.
+        case '\\': code = textCount_ == 0 || flush() ? dispatchWord() : 10; break;
+        case '{': code = textCount_ == 0 || flush() ? openGroup() : 10; break;
+        case '}': code = textCount_ == 0 || flush() ? closeGroupAndAnnounce() : 10; break;
         default: code = skipping_ ? 0 : appendCharacter(c); break;
         }
         if (code) return code;
