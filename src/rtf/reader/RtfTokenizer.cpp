@@ -197,15 +197,15 @@ std::span<const std::uint8_t> RtfTokenizer::takeRun(const ByteSet& stops) {
     // Sixteen bytes at a time in vector registers (SSE2 on x86-64, the
     // equivalent elsewhere): text runs average a few dozen bytes. The first
     // byte alone first, since most calls come right before markup.
-    if (!stops[*p] && std::endian::native == std::endian::little) {
+    if (!stops[*p] && stops.count > 0 && std::endian::native == std::endian::little) {
         using Lanes = std::uint8_t __attribute__((vector_size(16)));
         Lanes members[ByteSet::kMaxMembers];
-        for (std::size_t i = 0; i < stops.count; ++i) std::memcpy(&members[i], stops.spread[i].data(), 16);
+        std::memcpy(members, stops.spread.data(), sizeof members);
         while (end - p >= 16) {
             Lanes bytes;
             std::memcpy(&bytes, p, 16);
             Lanes hits = bytes == members[0];
-            for (std::size_t i = 1; i < stops.count; ++i) hits |= bytes == members[i];
+            for (std::size_t i = 1; i < ByteSet::kMaxMembers; ++i) hits |= bytes == members[i];
             std::uint64_t low, high;
             std::memcpy(&low, &hits, 8);
             std::memcpy(&high, reinterpret_cast<const char*>(&hits) + 8, 8);

@@ -19,7 +19,9 @@ struct ByteSet {
     static constexpr std::size_t kMaxMembers = 8;
 
     std::array<bool, 256> table{};
-    // Each member repeated sixteen times, ready for a vector compare.
+    // Each member repeated sixteen times, ready for a vector compare; rows
+    // past count repeat the first member, so a scan can always compare all
+    // eight.
     std::array<std::array<std::uint8_t, 16>, kMaxMembers> spread{};
     std::size_t count = 0;
 
@@ -36,6 +38,7 @@ constexpr ByteSet makeByteSet(std::string_view members) {
         set.table[byte] = true;
         set.spread[set.count++].fill(byte);
     }
+    for (std::size_t i = set.count; i < ByteSet::kMaxMembers && set.count > 0; ++i) set.spread[i] = set.spread[0];
     return set;
 }
 
