@@ -37,7 +37,6 @@ struct Conversion {
           source(input), importer(&source, &builder, false, false) {
         database.header()->version = 5;
         database.newRecord(0, 0);
-        builder.reserveText(rtf.size());
     }
     MemoryInputStream input;
     DocDatabase database;

@@ -35,7 +35,6 @@ const std::vector<std::uint8_t>* convertedDocument(benchmark::State& state) {
     database.header()->version = 5;
     database.newRecord(0, 0);
     RichDocBuilder builder(&stream);
-    builder.reserveText(rtf->size());
     PushbackReader source(input);
     RtfImporter importer(&source, &builder, false, false);
     VectorOutputStream out;

@@ -30,7 +30,7 @@ void CollectText(benchmark::State& state) {
         rtfqdoc::VectorOutputStream stream;
         rtfqdoc::RichDocBuilder builder(&stream);
         feed(builder, bytes);
-        benchmark::DoNotOptimize(builder.body().text().data());
+        benchmark::DoNotOptimize(builder.body().textLength());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }

@@ -1,8 +1,5 @@
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "app/Drivers.h"
 #include "app/ErrorCode.h"
@@ -21,7 +18,6 @@ namespace rtfqdoc {
 
 namespace {
 constexpr std::uint32_t kRecordSize = 4096;
-constexpr std::uintmax_t kTextReserveLimit = 64u << 20;
 
 // "\rtf" among the bytes read into a zeroed ten-byte buffer; the search stops
 // at a zero byte, so it never runs past the bytes read.
@@ -70,12 +66,6 @@ bool convert(const char* inputPath, const char* outputPath, const char* title, b
     DocOutputStream stream(database);
     database.newRecord(0, 0);
     RichDocBuilder builder(&stream);
-    // Text is taken from the input's bytes, so the input's size bounds it.
-    // Capped so that a huge input of mostly pictures asks for no more
-    // address space than a large text could need.
-    std::error_code sizeError;
-    const std::uintmax_t inputSize = std::filesystem::file_size(inputPath, sizeError);
-    if (!sizeError) builder.reserveText(static_cast<std::size_t>(std::min<std::uintmax_t>(inputSize, kTextReserveLimit)));
     RtfImporter importer(&reader, &builder, keepStyleSheet, keepPictures);
     if (!importer.Read()) {
         errorCode = kRtfFailed;

@@ -39,8 +39,35 @@ void ParagraphList::append(const char* data, std::size_t length) {
     }
 }
 
+void ParagraphList::storeText(const char* data, std::size_t length) {
+    while (length > 0) {
+        const std::size_t within = textLength_ % kTextChunk;
+        if (within == 0) textChunks_.push_back(std::make_unique_for_overwrite<char[]>(kTextChunk));
+        const std::size_t size = std::min(length, kTextChunk - within);
+        std::memcpy(textChunks_.back().get() + within, data, size);
+        textLength_ += size;
+        data += size;
+        length -= size;
+    }
+}
+
+void ParagraphList::releaseTextBefore(std::size_t offset) {
+    for (const std::size_t whole = std::min(offset, textLength_) / kTextChunk; releasedChunks_ < whole; ++releasedChunks_)
+        textChunks_[releasedChunks_].reset();
+}
+
+std::string ParagraphList::text() const {
+    std::string all;
+    all.reserve(textLength_);
+    forEachTextPiece(0, textLength_, [&all](const char* data, std::size_t size) {
+        all.append(data, size);
+        return true;
+    });
+    return all;
+}
+
 void ParagraphList::appendToLastRun(const char* data, std::size_t length) {
-    text_.append(data, length);
+    storeText(data, length);
     while (length > 0) {
         if (runs_.back().length == kMaxRunLength) appendRun(runs_.back().format);
         std::size_t room = kMaxRunLength - runs_.back().length;

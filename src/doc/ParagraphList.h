@@ -1,7 +1,10 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +14,11 @@ namespace rtfqdoc {
 
 // The collected body of a rich document: paragraphs, each a sequence of runs
 // of text with one packed run format each. Text only ever grows at the end of
-// the last run, so all run texts live one after another in a single arena and
-// a run stores only its format and length; a paragraph stores its format and
-// the index of its first run.
+// the last run, so all run texts live one after another in one text store
+// and a run stores only its format and length; a paragraph stores its format
+// and the index of its first run. The store is a list of fixed chunks: it
+// never copies itself to grow, and a writer that has passed a chunk can
+// free it for the memory its own output needs.
 //
 // Invariants: there is always at least one paragraph, every paragraph holds
 // at least one run, and the current paragraph and run are the last ones. No
@@ -23,6 +28,7 @@ namespace rtfqdoc {
 class ParagraphList {
 public:
     static constexpr std::size_t kMaxRunLength = 0xFFFF;
+    static constexpr std::size_t kTextChunk = 64 * 1024;
 
     struct Run {
         richdoc::RunFormat format;
@@ -41,10 +47,6 @@ public:
     // is empty and ordinary, else a new empty run that copies the last
     // ordinary format (a marker's successor resumes the carry-over format).
     richdoc::RunFormat& startRun();
-
-    // Makes room for this many bytes of text at once, so that the text is not
-    // copied again each time it outgrows its storage.
-    void reserveText(std::size_t bytes) { text_.reserve(bytes); }
 
     // Appends text to the last run. Every tab byte starts a run first, so a
     // tab always opens a run; no byte is converted.
@@ -65,8 +67,30 @@ public:
 
     const std::vector<Paragraph>& paragraphs() const { return paragraphs_; }
     const std::vector<Run>& runs() const { return runs_; }
-    // Every run text in run order.
-    const std::string& text() const { return text_; }
+    // The length of every run text together.
+    std::size_t textLength() const { return textLength_; }
+    // Calls piece(data, size) for the text bytes [offset, offset + length) in
+    // order, once for each chunk they lie in; false as soon as piece returns
+    // false, and when the range reaches past the text or into text already
+    // released.
+    template <class Piece>
+    bool forEachTextPiece(std::size_t offset, std::size_t length, Piece piece) const {
+        if (offset > textLength_ || length > textLength_ - offset || offset / kTextChunk < releasedChunks_)
+            return length == 0;
+        while (length > 0) {
+            const std::size_t within = offset % kTextChunk;
+            const std::size_t size = std::min(length, kTextChunk - within);
+            if (!piece(textChunks_[offset / kTextChunk].get() + within, size)) return false;
+            offset += size;
+            length -= size;
+        }
+        return true;
+    }
+    // Frees the chunks that hold only text before offset; that text can no
+    // longer be read.
+    void releaseTextBefore(std::size_t offset);
+    // Every run text in run order, as one copy (before any release).
+    std::string text() const;
     // The index one past the last run of paragraph i.
     std::size_t runsEnd(std::size_t i) const {
         return i + 1 < paragraphs_.size() ? paragraphs_[i + 1].firstRun : runs_.size();
@@ -79,10 +103,13 @@ public:
 private:
     void appendRun(const richdoc::RunFormat& format) { runs_.push_back(Run{format, 0}); }
     void appendToLastRun(const char* data, std::size_t length);
+    void storeText(const char* data, std::size_t length);
 
     std::vector<Paragraph> paragraphs_;
     std::vector<Run> runs_;
-    std::string text_;
+    std::vector<std::unique_ptr<char[]>> textChunks_;
+    std::size_t textLength_ = 0;
+    std::size_t releasedChunks_ = 0;  // chunks [0, releasedChunks_) are freed
     // The format of the current paragraph's last ordinary run, resumed after
     // a marker run. Earlier paragraphs never need theirs again.
     richdoc::RunFormat carryOver_ = richdoc::kDefaultRunFormat;

@@ -384,16 +384,22 @@ void RichDocBuilder::writeColorTable() {
 bool RichDocBuilder::writeParagraphs() {
     const auto& paragraphs = body_.paragraphs();
     const auto& runs = body_.runs();
-    const char* text = body_.text().data();
+    const auto writeText = [this](const char* data, std::size_t size) {
+        return stream_->writeBytes(data, static_cast<unsigned>(size)) == static_cast<int>(size);
+    };
+    std::size_t offset = 0;
     for (std::size_t p = 0; p < paragraphs.size(); ++p) {
         if (!SetParagraphFormat(paragraphs[p].format.data())) return false;
         for (std::size_t r = paragraphs[p].firstRun, end = body_.runsEnd(p); r < end; ++r) {
             const ParagraphList::Run& run = runs[r];
             if (run.length == 0 && !ParagraphList::isMarker(run.format)) continue;
             if (!BeginRun(run.format.data(), run.length)) return false;
-            if (run.length > 0 && stream_->writeBytes(text, run.length) != run.length) return false;
-            text += run.length;
+            if (!body_.forEachTextPiece(offset, run.length, writeText)) return false;
+            offset += run.length;
         }
+        // The records being written take the memory of the text written:
+        // a document's text and records are not both held in full.
+        body_.releaseTextBefore(offset);
     }
     return true;
 }

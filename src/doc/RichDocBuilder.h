@@ -18,7 +18,8 @@ namespace rtfqdoc {
 //
 // No event operation fails or writes anything. Arguments out of range are
 // handled as documented on each operation; none is an error. Used for one
-// document only.
+// document only: EndDocument frees the text as it writes it, so a second
+// EndDocument fails.
 class RichDocBuilder : public TextStreamWriter {
 public:
     explicit RichDocBuilder(OutputStream* stream) : TextStreamWriter(stream) {}
@@ -101,11 +102,6 @@ public:
     bool WriteAttachment(int category, int kind, const char* data, std::uint32_t length) override;
     bool BeginRun(const std::uint8_t* format, std::uint16_t textLength) override;
     bool SetParagraphFormat(const std::uint8_t* format) override;
-
-    // A hint that the document's text will hold about this many bytes: room
-    // for it is made at once instead of by copying the text as it grows.
-    // Reserved room that stays unused costs address space, not memory.
-    void reserveText(std::size_t bytes) { body_.reserveText(bytes); }
 
     // The collected body, for inspection.
     const ParagraphList& body() const { return body_; }

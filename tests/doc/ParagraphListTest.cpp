@@ -56,5 +56,42 @@ TEST(ParagraphList, ParagraphsIndexTheirRuns) {
     EXPECT_EQ(runLengths(body), (std::vector<std::size_t>{1, 2, 0, 1}));
 }
 
+// Text is stored in fixed chunks: pieces of every size across the chunk
+// ends come back whole and in order, and released text cannot be read.
+TEST(ParagraphList, TextAcrossChunkEndsReadsBackInPiecesAndReleasedTextIsGone) {
+    constexpr std::size_t kChunk = ParagraphList::kTextChunk;
+    ParagraphList body;
+    std::string expected;
+    for (const std::size_t size : {std::size_t{1}, kChunk - 2, std::size_t{3}, kChunk, 2 * kChunk + 5, std::size_t{7}}) {
+        std::string piece(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>('a' + (expected.size() + i) % 23);
+        body.append(piece.data(), piece.size());
+        expected += piece;
+    }
+    ASSERT_EQ(body.textLength(), expected.size());
+    EXPECT_EQ(body.text(), expected);
+
+    const auto read = [&body](std::size_t offset, std::size_t length, std::string& out) {
+        out.clear();
+        return body.forEachTextPiece(offset, length, [&out](const char* data, std::size_t size) {
+            EXPECT_LE(size, ParagraphList::kTextChunk);
+            out.append(data, size);
+            return true;
+        });
+    };
+    std::string out;
+    for (const std::size_t offset : {std::size_t{0}, kChunk - 1, kChunk, 2 * kChunk + 1}) {
+        ASSERT_TRUE(read(offset, 2 * kChunk, out)) << offset;
+        EXPECT_EQ(out, expected.substr(offset, 2 * kChunk)) << offset;
+    }
+    EXPECT_FALSE(read(expected.size() - 3, 4, out));  // past the end
+    EXPECT_TRUE(read(expected.size(), 0, out));
+
+    body.releaseTextBefore(kChunk + 10);  // frees the first chunk only
+    EXPECT_FALSE(read(kChunk - 1, 2, out));
+    ASSERT_TRUE(read(kChunk, 20, out));
+    EXPECT_EQ(out, expected.substr(kChunk, 20));
+}
+
 }  // namespace
 }  // namespace rtfqdoc
