@@ -348,7 +348,7 @@ bool RichDocBuilder::writeHeader(std::uint32_t tableLength) {
     const std::uint8_t mark[2] = {richdoc::MarkItem, richdoc::HeaderItem};
     return stream_->writeBytes(mark, 2) == 2 && stream_->writeLong(static_cast<std::uint32_t>(body_.paragraphs().size())) &&
            stream_->writeLong(static_cast<std::uint32_t>(body_.runs().size())) &&
-           stream_->writeLong(static_cast<std::uint32_t>(body_.text().size())) && stream_->writeLong(tableLength);
+           stream_->writeLong(static_cast<std::uint32_t>(body_.textLength())) && stream_->writeLong(tableLength);
 }
 
 bool RichDocBuilder::writeFontNames(std::uint32_t size) {
