@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "rtf/KeywordIndex.h"
 
 namespace rtfqdoc {
 
@@ -119,15 +118,5 @@ constexpr ControlWordEntry kControlWords[] = {
     {"outlinelevel", 0, false, 39, ByRow},
     {"deff", 0, false, 28, DefaultFontWord},
 };
-
-namespace {
-constexpr KeywordIndex<128> kControlWordIndex(kControlWords,
-                                              [](const ControlWordEntry& entry) { return std::string_view(entry.keyword); });
-}  // namespace
-
-const ControlWordEntry* findControlWord(std::string_view name) {
-    const int row = kControlWordIndex.find(name);
-    return row < 0 ? nullptr : &kControlWords[row];
-}
 
 }  // namespace rtfqdoc

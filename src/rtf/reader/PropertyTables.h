@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #include "rtf/reader/RtfProperties.h"
 
@@ -41,7 +40,7 @@ struct ControlWordEntry {
 // rows by their position here.
 extern const PropertyAction kPropertyActions[40];
 
-// The 54 rows of the control-word table, searched in order.
+// The 54 rows of the control-word table.
 extern const ControlWordEntry kControlWords[54];
 
 // The field a row addresses in its group's record, read as a whole value
@@ -63,8 +62,5 @@ inline void writeField(void* record, const PropertyAction& action, std::int32_t 
         std::memcpy(field, &value, sizeof value);
 }
 
-// The first row of the control-word table named name (exact,
-// case-sensitive), or null.
-const ControlWordEntry* findControlWord(std::string_view name);
 
 }  // namespace rtfqdoc

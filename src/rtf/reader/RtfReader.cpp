@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -10,6 +9,7 @@
 #include "rtf/reader/FontTableParser.h"
 #include "rtf/reader/GroupCapture.h"
 #include "rtf/reader/PropertyTables.h"
+#include "rtf/reader/WordIndex.h"
 
 namespace rtfqdoc {
 
@@ -22,116 +22,6 @@ constexpr ByteSet kTextStops = makeByteSet("\\{}\0\n\r"sv);
 
 // The text buffer holds this many characters and a terminating zero.
 constexpr std::int32_t kMaxText = DocumentReader::kTextBufferSize - 1;
-
-}  // namespace
-
-enum class Destination : std::uint8_t {
-    Paragraph,
-    Cell,
-    FontTable,
-    ColorTable,
-    StyleSheet,
-    Info,
-    Picture,
-    Star,
-    Skipped,
-};
-
-namespace {
-
-struct DestinationWord {
-    std::string_view word;
-    Destination destination;
-};
-
-constexpr DestinationWord kDestinations[] = {
-    {"par", Destination::Paragraph},       {"line", Destination::Paragraph},
-    {"trowd", Destination::Paragraph},     {"cell", Destination::Cell},
-    {"fonttbl", Destination::FontTable},   {"colortbl", Destination::ColorTable},
-    {"stylesheet", Destination::StyleSheet}, {"info", Destination::Info},
-    {"pict", Destination::Picture},        {"*", Destination::Star},
-    {"author", Destination::Skipped},      {"buptim", Destination::Skipped},
-    {"comment", Destination::Skipped},     {"creatim", Destination::Skipped},
-    {"doccomm", Destination::Skipped},     {"footer", Destination::Skipped},
-    {"footerf", Destination::Skipped},     {"footerl", Destination::Skipped},
-    {"footerr", Destination::Skipped},     {"footnote", Destination::Skipped},
-    {"ftncn", Destination::Skipped},       {"ftnsep", Destination::Skipped},
-    {"ftnsepc", Destination::Skipped},     {"header", Destination::Skipped},
-    {"headerf", Destination::Skipped},     {"headerl", Destination::Skipped},
-    {"headerr", Destination::Skipped},     {"keywords", Destination::Skipped},
-    {"operator", Destination::Skipped},    {"printim", Destination::Skipped},
-    {"privatel", Destination::Skipped},    {"revtim", Destination::Skipped},
-    {"rxe", Destination::Skipped},         {"subject", Destination::Skipped},
-    {"tc", Destination::Skipped},          {"txe", Destination::Skipped},
-    {"xe", Destination::Skipped},
-};
-
-// What a control word does, found with one lookup per word of the input.
-// The reader's word sets (escapes, special characters, properties,
-// destinations) share no keyword, so one index answers what asking each set
-// in turn would.
-enum class WordKind : std::uint8_t { Unknown, HexEscape, Special, Bin, Property, Destination, Page };
-
-struct WordAction {
-    WordKind kind = WordKind::Unknown;
-    std::uint8_t row = 0;  // in the special-character, control-word or destination table
-};
-
-class WordIndex {
-public:
-    WordIndex() {
-        add("'", {WordKind::HexEscape, 0});
-        // The ANSI and Mac tables name the same words in the same rows.
-        for (std::uint8_t row = 0; kAnsiSpecialChars[row].keyword; ++row)
-            add(kAnsiSpecialChars[row].keyword, {WordKind::Special, row});
-        add("bin", {WordKind::Bin, 0});
-        for (std::uint8_t row = 0; row < std::size(kControlWords); ++row)
-            add(kControlWords[row].keyword, {WordKind::Property, row});
-        for (std::uint8_t row = 0; row < std::size(kDestinations); ++row)
-            add(kDestinations[row].word, {WordKind::Destination, row});
-        add("page", {WordKind::Page, 0});
-    }
-
-    // No keyword is longer than a key holds; longer names are unknown.
-    WordAction find(const NameKey& name) const {
-        if (name.length == 0 || name.length > NameKey::kBytes) return {};
-        for (std::size_t slot = hash(name);; slot = (slot + 1) & (kSlots - 1)) {
-            const Slot& entry = slots_[slot];
-            if (entry.action.kind == WordKind::Unknown) return {};
-            if (entry.name == name) return entry.action;
-        }
-    }
-
-private:
-    static constexpr std::size_t kSlots = 256;
-
-    struct Slot {
-        NameKey name;
-        WordAction action;
-    };
-
-    static std::size_t hash(const NameKey& name) {
-        const std::uint64_t mixed = (name.low ^ (name.high * 0x9E3779B97F4A7C15u) ^ name.length) * 0xFF51AFD7ED558CCDu;
-        return static_cast<std::size_t>(mixed >> 56);  // kSlots is 2^8
-    }
-
-    // A keyword already present keeps its first action, as asking the sets
-    // in turn would.
-    void add(std::string_view keyword, WordAction action) {
-        const NameKey name = NameKey::of(keyword);
-        std::size_t slot = hash(name);
-        for (; slots_[slot].action.kind != WordKind::Unknown; slot = (slot + 1) & (kSlots - 1))
-            if (slots_[slot].name == name) return;
-        slots_[slot] = {name, action};
-    }
-
-    Slot slots_[kSlots];
-};
-
-const WordIndex& wordIndex() {
-    static const WordIndex index;
-    return index;
-}
 
 }  // namespace
 
@@ -178,7 +68,7 @@ int RtfReader::parse() {
 
 int RtfReader::dispatchWord() {
     if (!tokenizer_.readControlWord(word_)) return 10;
-    const WordAction action = wordIndex().find(tokenizer_.nameKey());
+    const WordAction action = findWord(tokenizer_.nameKey());
     if (skipping_) {
         // \bin data stays binary in a skipped group: read as RTF, its bytes
         // would open and close groups (LibreOffice skips shape results this

@@ -10,11 +10,9 @@
 #include "rtf/reader/PropertyAnnouncer.h"
 #include "rtf/reader/RtfProperties.h"
 #include "rtf/reader/RtfTokenizer.h"
+#include "rtf/reader/WordIndex.h"
 
 namespace rtfqdoc {
-
-// What a destination word (or a word treated like one) does.
-enum class Destination : std::uint8_t;
 
 // The DocumentReader that parses Rich Text Format (ANSI and Mac character
 // sets, no Unicode escapes). Text reaches Text in runs of at most 4095
