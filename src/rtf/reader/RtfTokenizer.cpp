@@ -188,16 +188,14 @@ bool RtfTokenizer::skipBytes(std::uint32_t count) {
     return true;
 }
 
-std::span<const std::uint8_t> RtfTokenizer::takeRun(const ByteSet& stops) {
-    if (source_.depth > 0 || source_.position >= source_.length) return {};
+std::span<const std::uint8_t> RtfTokenizer::scanRun(const ByteSet& stops) {
     const std::uint8_t* const begin = source_.chunk + source_.position;
     const std::uint8_t* const end = source_.chunk + source_.length;
     const std::uint8_t* p = begin;
 #if defined(__GNUC__)
     // Sixteen bytes at a time in vector registers (SSE2 on x86-64, the
-    // equivalent elsewhere): text runs average a few dozen bytes. The first
-    // byte alone first, since most calls come right before markup.
-    if (!stops[*p] && stops.count > 0 && std::endian::native == std::endian::little) {
+    // equivalent elsewhere): text runs average a few dozen bytes.
+    if (stops.count > 0 && std::endian::native == std::endian::little) {
         using Lanes = std::uint8_t __attribute__((vector_size(16)));
         Lanes members[ByteSet::kMaxMembers];
         std::memcpy(members, stops.spread.data(), sizeof members);

@@ -135,7 +135,11 @@ public:
     // holds none of stops, taken from the input. Empty when the next byte is
     // a stop, when the chunk is used up, or when a pushed-back byte is
     // waiting: callers then take one byte with next().
-    std::span<const std::uint8_t> takeRun(const ByteSet& stops);
+    std::span<const std::uint8_t> takeRun(const ByteSet& stops) {
+        // Most calls come right before markup: answered here, without a call.
+        if (source_.depth > 0 || source_.position >= source_.length || stops[source_.chunk[source_.position]]) return {};
+        return scanRun(stops);
+    }
 
     // Up to count bytes at the current position of the chunk, taken from the
     // input; empty under the same conditions as takeRun.
@@ -143,6 +147,8 @@ public:
 
 private:
     bool readControlWordInChunk(RtfControlWord& word);
+    // takeRun once the next byte is known to be in the chunk and no stop.
+    std::span<const std::uint8_t> scanRun(const ByteSet& stops);
 
     PushbackReader& source_;
     NameKey key_;
