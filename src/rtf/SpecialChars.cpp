@@ -1,6 +1,5 @@
 #include "rtf/SpecialChars.h"
 
-#include <cstring>
 
 namespace rtfqdoc {
 
@@ -24,14 +23,6 @@ const char* SpecialCharKeyword(int code, const SpecialChar* table) {
     for (const SpecialChar* row = table; row->keyword; ++row)
         if (row->code == code && row->outputFlag) return row->keyword;
     return nullptr;
-}
-
-int SpecialCharCode(const char* keyword, const SpecialChar* table) {
-    // Asked for every control word of the input, nearly all of which differ
-    // from every row in their first byte.
-    for (const SpecialChar* row = table; row->keyword; ++row)
-        if (row->keyword[0] == keyword[0] && std::strcmp(row->keyword, keyword) == 0) return row->code;
-    return -1;
 }
 
 const std::uint8_t kMacToAnsi[128] = {

@@ -21,9 +21,6 @@ extern const SpecialChar kMacSpecialChars[];
 // flag is set, or null.
 const char* SpecialCharKeyword(int code, const SpecialChar* table);
 
-// The code of the row named keyword, or -1.
-int SpecialCharCode(const char* keyword, const SpecialChar* table);
-
 // ANSI code for the Mac code 0x80 + k; 0 means the byte yields no character.
 extern const std::uint8_t kMacToAnsi[128];
 

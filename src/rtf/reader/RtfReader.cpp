@@ -68,15 +68,16 @@ int RtfReader::parse() {
 
 int RtfReader::dispatchWord() {
     if (!tokenizer_.readControlWord(word_)) return 10;
-    const WordAction action = findWord(tokenizer_.nameKey());
     if (skipping_) {
         // \bin data stays binary in a skipped group: read as RTF, its bytes
         // would open and close groups (LibreOffice skips shape results this
-        // way).
-        if (action.kind == WordKind::Bin && word_.hasParameter && word_.parameter >= 0)
+        // way). No other word of a skipped group needs looking up.
+        const bool bin = tokenizer_.nameLength() == 3 && std::memcmp(word_.name, "bin", 3) == 0;
+        if (bin && word_.hasParameter && word_.parameter >= 0)
             return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : 10;
         return 0;
     }
+    const WordAction action = findWord(tokenizer_.nameKey());
 
     switch (action.kind) {
     case WordKind::HexEscape: {
