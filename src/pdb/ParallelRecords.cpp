@@ -7,7 +7,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 #include <unistd.h>
 
@@ -62,9 +61,12 @@ bool runOnCaller(unsigned first, unsigned last, const std::function<bool(unsigne
 // Worker threads that sleep between jobs and live until the program ends.
 class Workers {
 public:
+    // Never destroyed: the threads end with the process. Waking and joining
+    // them, and the kernel returning each stack, cost a short conversion
+    // about a millisecond on its way out, to no one's benefit.
     static Workers& instance() {
-        static Workers workers;
-        return workers;
+        static Workers* const workers = new Workers;
+        return *workers;
     }
 
     void start() {
@@ -75,7 +77,7 @@ public:
         // One thread starts the others, so the caller goes back to its work
         // at once; workers join in as they come up.
         try {
-            launcher_ = std::thread([this] { launch(); });
+            std::thread([this] { launch(); }).detach();
         } catch (const std::system_error&) {
             // No worker at all: every job runs on its caller.
         }
@@ -104,31 +106,15 @@ public:
         return job.ok.load();
     }
 
-    ~Workers() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        if (launcher_.joinable()) launcher_.join();
-        for (std::thread& thread : threads_) thread.join();
-    }
-
 private:
     Workers() = default;
 
     void launch() {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned wanted = std::min(cores - 1, kMaxWorkers);
-        // Only this thread touches threads_ until it ends, and the
-        // destructor reads it only after joining this thread.
         for (unsigned t = 1; t < wanted; ++t) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (stopping_) break;
-            }
             try {
-                threads_.emplace_back([this] { serve(); });
+                std::thread([this] { serve(); }).detach();
             } catch (const std::system_error&) {
                 break;  // fewer workers, same results
             }
@@ -143,8 +129,7 @@ private:
         std::uint64_t seen = generation_;
         ++workers_;
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-            if (stopping_) return;
+            wake_.wait(lock, [&] { return generation_ != seen; });
             seen = generation_;
             Job* job = job_;
             lock.unlock();
@@ -157,15 +142,12 @@ private:
     std::mutex runMutex_;  // one job at a time
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
-    std::thread launcher_;
-    std::vector<std::thread> threads_;
     unsigned workers_ = 0;  // serving, the launcher included
     Job* job_ = nullptr;
     std::uint64_t generation_ = 0;
     unsigned busy_ = 0;
     pid_t owner_ = 0;
     bool started_ = false;
-    bool stopping_ = false;
 };
 
 }  // namespace
