@@ -323,17 +323,35 @@ bool RichDocBuilder::WriteColorTable(const std::uint8_t* table, std::uint16_t le
     return stream_->writeBytes(head, 2) == 2 && (length == 0 || stream_->writeBytes(table, length) == length);
 }
 
+bool RichDocBuilder::put(const void* data, std::size_t size) {
+    if (block_.empty() || size > block_.size()) {
+        if (!flushBlock()) return false;
+        return stream_->writeBytes(data, static_cast<unsigned>(size)) == static_cast<int>(size);
+    }
+    if (size > block_.size() - blockUsed_ && !flushBlock()) return false;
+    std::memcpy(block_.data() + blockUsed_, data, size);
+    blockUsed_ += size;
+    return true;
+}
+
+bool RichDocBuilder::flushBlock() {
+    if (blockUsed_ == 0) return true;
+    const auto size = static_cast<unsigned>(blockUsed_);
+    blockUsed_ = 0;
+    return stream_->writeBytes(block_.data(), size) == static_cast<int>(size);
+}
+
 bool RichDocBuilder::BeginRun(const std::uint8_t* format, std::uint16_t textLength) {
     const std::uint8_t item[7] = {richdoc::RunItem, static_cast<std::uint8_t>(textLength >> 8),
                                   static_cast<std::uint8_t>(textLength & 0xFF), format[0], format[1],
                                   format[2], format[3]};
-    return stream_->writeBytes(item, sizeof item) == sizeof item;
+    return put(item, sizeof item);
 }
 
 bool RichDocBuilder::SetParagraphFormat(const std::uint8_t* format) {
     std::uint8_t item[1 + richdoc::kParagraphFormatSize] = {richdoc::ParagraphItem};
     std::memcpy(item + 1, format, richdoc::kParagraphFormatSize);
-    return stream_->writeBytes(item, sizeof item) == sizeof item;
+    return put(item, sizeof item);
 }
 
 std::uint32_t RichDocBuilder::fontNamesSize() const {
@@ -384,24 +402,29 @@ void RichDocBuilder::writeColorTable() {
 bool RichDocBuilder::writeParagraphs() {
     const auto& paragraphs = body_.paragraphs();
     const auto& runs = body_.runs();
-    const auto writeText = [this](const char* data, std::size_t size) {
-        return stream_->writeBytes(data, static_cast<unsigned>(size)) == static_cast<int>(size);
-    };
+    const auto writeText = [this](const char* data, std::size_t size) { return put(data, size); };
+    // Blocks smaller than the processor's cache, large enough that the
+    // stream's per-call work vanishes.
+    constexpr std::size_t kBlock = 32 * 1024;
+    block_.resize(kBlock);
+    blockUsed_ = 0;
+    bool written = true;
     std::size_t offset = 0;
-    for (std::size_t p = 0; p < paragraphs.size(); ++p) {
-        if (!SetParagraphFormat(paragraphs[p].format.data())) return false;
-        for (std::size_t r = paragraphs[p].firstRun, end = body_.runsEnd(p); r < end; ++r) {
+    for (std::size_t p = 0; written && p < paragraphs.size(); ++p) {
+        written = SetParagraphFormat(paragraphs[p].format.data());
+        for (std::size_t r = paragraphs[p].firstRun, end = body_.runsEnd(p); written && r < end; ++r) {
             const ParagraphList::Run& run = runs[r];
             if (run.length == 0 && !ParagraphList::isMarker(run.format)) continue;
-            if (!BeginRun(run.format.data(), run.length)) return false;
-            if (!body_.forEachTextPiece(offset, run.length, writeText)) return false;
+            written = BeginRun(run.format.data(), run.length) && body_.forEachTextPiece(offset, run.length, writeText);
             offset += run.length;
         }
         // The records being written take the memory of the text written:
         // a document's text and records are not both held in full.
         body_.releaseTextBefore(offset);
     }
-    return true;
+    written = written && flushBlock();
+    block_ = {};
+    return written;
 }
 
 bool RichDocBuilder::EndDocument() {

@@ -129,6 +129,9 @@ private:
     bool writeFontNames(std::uint32_t size);
     void writeColorTable();
     bool writeParagraphs();
+    // Hands bytes to the stream, through the block while one is open.
+    bool put(const void* data, std::size_t size);
+    bool flushBlock();
     std::size_t findPicture(const char* uniqueId, const char* data, std::uint32_t length) const;
 
     std::string styleSheet_;
@@ -144,6 +147,11 @@ private:
     int nextColorNumber_ = 1;
     int highlightCount_ = 1;
     bool pageBreakState_ = false;
+    // While the paragraphs are written their items gather here and reach the
+    // stream a block at a time, not two or three calls per run; empty (no
+    // block open) otherwise.
+    std::vector<std::uint8_t> block_;
+    std::size_t blockUsed_ = 0;
 };
 
 }  // namespace rtfqdoc

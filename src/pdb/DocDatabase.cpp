@@ -1,6 +1,7 @@
 #include "pdb/DocDatabase.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <memory>
 
 #include "pdb/ParallelRecords.h"
@@ -42,8 +43,20 @@ unsigned DocDatabase::textRecordCount() const {
     return static_cast<std::uint16_t>(recordCount() - trailingCount_ - 1);
 }
 
+namespace {
+
+// The records a database makes for its text are exactly TextRecords, for
+// which the check is one comparison; the general cast, run for every block
+// the builder writes, took a third of its output time.
+TextRecord* asTextRecord(PalmRecord* record) {
+    if (record && typeid(*record) == typeid(TextRecord)) return static_cast<TextRecord*>(record);
+    return dynamic_cast<TextRecord*>(record);
+}
+
+}  // namespace
+
 TextRecord* DocDatabase::textRecord(unsigned index) {
-    return index < recordCount() ? dynamic_cast<TextRecord*>(&record(index)) : nullptr;
+    return index < recordCount() ? asTextRecord(&record(index)) : nullptr;
 }
 
 BookmarkRecord* DocDatabase::bookmark(unsigned i) {
@@ -86,7 +99,7 @@ int DocDatabase::putByte(int byte) {
 
 int DocDatabase::putBytes(const std::uint8_t* data, unsigned count) {
     for (unsigned done = 0; done < count;) {
-        auto* current = dynamic_cast<TextRecord*>(currentRecord());
+        TextRecord* current = asTextRecord(currentRecord());
         // Records that are not text records (record 0 after a read) answer
         // for themselves byte by byte.
         if (!current) {
