@@ -324,12 +324,12 @@ bool RichDocBuilder::WriteColorTable(const std::uint8_t* table, std::uint16_t le
 }
 
 bool RichDocBuilder::put(const void* data, std::size_t size) {
-    if (block_.empty() || size > block_.size()) {
+    if (!block_ || size > kBlockSize) {
         if (!flushBlock()) return false;
         return stream_->writeBytes(data, static_cast<unsigned>(size)) == static_cast<int>(size);
     }
-    if (size > block_.size() - blockUsed_ && !flushBlock()) return false;
-    std::memcpy(block_.data() + blockUsed_, data, size);
+    if (size > kBlockSize - blockUsed_ && !flushBlock()) return false;
+    std::memcpy(block_ + blockUsed_, data, size);
     blockUsed_ += size;
     return true;
 }
@@ -338,7 +338,7 @@ bool RichDocBuilder::flushBlock() {
     if (blockUsed_ == 0) return true;
     const auto size = static_cast<unsigned>(blockUsed_);
     blockUsed_ = 0;
-    return stream_->writeBytes(block_.data(), size) == static_cast<int>(size);
+    return stream_->writeBytes(block_, size) == static_cast<int>(size);
 }
 
 bool RichDocBuilder::BeginRun(const std::uint8_t* format, std::uint16_t textLength) {
@@ -403,10 +403,15 @@ bool RichDocBuilder::writeParagraphs() {
     const auto& paragraphs = body_.paragraphs();
     const auto& runs = body_.runs();
     const auto writeText = [this](const char* data, std::size_t size) { return put(data, size); };
-    // Blocks smaller than the processor's cache, large enough that the
-    // stream's per-call work vanishes.
-    constexpr std::size_t kBlock = 32 * 1024;
-    block_.resize(kBlock);
+    // A record's worth: the stream's per-call work vanishes, and the block
+    // takes no memory that was not in use already (a fresh heap block could
+    // make the process touch one more large page).
+    std::array<std::uint8_t, kBlockSize> block;
+    struct Open {
+        RichDocBuilder& builder;
+        ~Open() { builder.block_ = nullptr; }  // also when a write throws
+    } open{*this};
+    block_ = block.data();
     blockUsed_ = 0;
     bool written = true;
     std::size_t offset = 0;
@@ -422,9 +427,7 @@ bool RichDocBuilder::writeParagraphs() {
         // a document's text and records are not both held in full.
         body_.releaseTextBefore(offset);
     }
-    written = written && flushBlock();
-    block_ = {};
-    return written;
+    return written && flushBlock();
 }
 
 bool RichDocBuilder::EndDocument() {

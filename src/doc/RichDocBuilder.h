@@ -147,10 +147,11 @@ private:
     int nextColorNumber_ = 1;
     int highlightCount_ = 1;
     bool pageBreakState_ = false;
-    // While the paragraphs are written their items gather here and reach the
-    // stream a block at a time, not two or three calls per run; empty (no
-    // block open) otherwise.
-    std::vector<std::uint8_t> block_;
+    // While the paragraphs are written their items gather in a block on the
+    // stack and reach the stream a block at a time, not two or three calls
+    // per run; null (no block open) otherwise.
+    static constexpr std::size_t kBlockSize = 4096;
+    std::uint8_t* block_ = nullptr;
     std::size_t blockUsed_ = 0;
 };
 
