@@ -1,8 +1,8 @@
 #include "pdb/DocDatabase.h"
 
 #include <algorithm>
-#include <typeinfo>
 #include <memory>
+#include <typeinfo>
 
 #include "pdb/ParallelRecords.h"
 #include "pdb/RecordInputStream.h"
@@ -46,8 +46,8 @@ unsigned DocDatabase::textRecordCount() const {
 namespace {
 
 // The records a database makes for its text are exactly TextRecords, for
-// which the check is one comparison; the general cast, run for every block
-// the builder writes, took a third of its output time.
+// which the check is one comparison; the general cast, made for every block
+// the builder wrote, took a sixth of its output time.
 TextRecord* asTextRecord(PalmRecord* record) {
     if (record && typeid(*record) == typeid(TextRecord)) return static_cast<TextRecord*>(record);
     return dynamic_cast<TextRecord*>(record);

@@ -17,7 +17,8 @@ bool forEachRecord(unsigned first, unsigned last, const std::function<bool(unsig
 // a program that will compress or decompress calls it first thing, while it
 // is still single-threaded, because starting a thread in a process whose
 // other threads are running costs far more on some virtual machines (every
-// new thread stack is a mapping change all running threads must see).
+// new thread stack is a mapping change all running threads must see). The
+// workers are never joined: they end with the process.
 void startRecordWorkers();
 
 }  // namespace rtfqdoc
