@@ -24,9 +24,12 @@ constexpr unsigned kBatch = 4;
 constexpr unsigned kMaxWorkers = 15;
 
 struct Job {
-    const std::function<bool(unsigned)>* work = nullptr;
-    std::atomic<unsigned> next{0};
-    unsigned last = 0;
+    Job(const std::function<bool(unsigned)>& work, unsigned first, unsigned last)
+        : work(&work), next(first), last(last) {}
+
+    const std::function<bool(unsigned)>* work;
+    std::atomic<unsigned> next;
+    unsigned last;
     std::atomic<bool> ok{true};
 
     void drain() {
@@ -50,10 +53,7 @@ struct Job {
 };
 
 bool runOnCaller(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
-    Job job;
-    job.work = &work;
-    job.next.store(first);
-    job.last = last;
+    Job job(work, first, last);
     job.drain();
     return job.ok.load();
 }
@@ -87,10 +87,7 @@ public:
         start();
         // A child forked after the start has none of the threads.
         if (getpid() != owner_) return runOnCaller(first, last, work);
-        Job job;
-        job.work = &work;
-        job.next.store(first);
-        job.last = last;
+        Job job(work, first, last);
         std::lock_guard<std::mutex> turn(runMutex_);
         {
             std::lock_guard<std::mutex> lock(mutex_);

@@ -1,6 +1,5 @@
 #include "rtf/SpecialChars.h"
 
-
 namespace rtfqdoc {
 
 const SpecialChar kAnsiSpecialChars[] = {

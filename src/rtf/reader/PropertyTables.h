@@ -62,5 +62,4 @@ inline void writeField(void* record, const PropertyAction& action, std::int32_t 
         std::memcpy(field, &value, sizeof value);
 }
 
-
 }  // namespace rtfqdoc
