@@ -65,6 +65,8 @@ constexpr ControlWordEntry kControlWords[] = {
     {"b", 1, false, 0, ByRow},
     {"i", 1, false, 1, ByRow},
     {"ul", 1, false, 2, ByRow},
+    // How Word, WordPad and TextEdit end underlining.
+    {"ulnone", 0, true, 2, ByRow},
     {"strike", 1, false, 3, ByRow},
     {"li", 0, false, 4, ByRow},
     {"ri", 0, false, 5, ByRow},

@@ -40,8 +40,8 @@ struct ControlWordEntry {
 // rows by their position here.
 extern const PropertyAction kPropertyActions[40];
 
-// The 54 rows of the control-word table.
-extern const ControlWordEntry kControlWords[54];
+// The rows of the control-word table.
+extern const ControlWordEntry kControlWords[55];
 
 // The field a row addresses in its group's record, read as a whole value
 // (a byte field as 0..255) and written as the row's action stores (a byte

@@ -12,6 +12,10 @@ namespace rtfqdoc {
 constexpr DestinationWord kDestinations[] = {
     {"par", Destination::Paragraph},       {"line", Destination::Paragraph},
     {"trowd", Destination::Paragraph},     {"cell", Destination::Cell},
+    // A backslash before a line break ends a paragraph, as \par does: how
+    // macOS TextEdit writes every paragraph. After a carriage return, a line
+    // feed is only an ignored byte again.
+    {"\n", Destination::Paragraph},       {"\r", Destination::Paragraph},
     {"fonttbl", Destination::FontTable},   {"colortbl", Destination::ColorTable},
     {"stylesheet", Destination::StyleSheet}, {"info", Destination::Info},
     {"pict", Destination::Picture},        {"*", Destination::Star},

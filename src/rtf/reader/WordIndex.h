@@ -40,6 +40,6 @@ struct DestinationWord {
     const char* keyword;
     Destination destination;
 };
-extern const DestinationWord kDestinations[37];
+extern const DestinationWord kDestinations[39];
 
 }  // namespace rtfqdoc

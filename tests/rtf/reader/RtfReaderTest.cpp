@@ -25,13 +25,29 @@ TEST(RtfReader, SplitsTextControlWordsAndControlSymbols) {
          "\\-\\u8364?\\uc1\\ansicpg1252", "UnknownWord -\nUnknownWord u8364\nText ?\nUnknownWord uc1\nUnknownWord ansicpg1252\n"},
         {"names are case-sensitive", "\\B x", "UnknownWord B\nText x\n"},
         {"line breaks never reach Text", "a\r\nb\nc\rd", "Text abcd\n"},
-        {"backslash before a line break is a control symbol", "a\\\nb", "Text a\nUnknownWord \\x0A\nText b\n"},
         {"NUL bytes are ignored", std::string("a\0b", 3), "Text ab\n"},
         {"byte 0xFF is text", "a\xFF" "b", "Text a\\xFFb\n"},
         {"page", "\\page x", "PageBreak\nText x\n"},
         {"cell appends a space", "a\\cell b", "Text a\nText  b\n"},
         {"line and trowd end paragraphs", "\\line\\trowd", "Paragraph\nParagraph\n"},
         {"clamped parameter", "\\li99999999999 x", "LeftIndent 2147483647\nText x\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(RtfReader, EndsAParagraphAtABackslashBeforeALineBreak) {
+    const HookCase cases[] = {
+        {"line feed", "a\\\nb", "Text a\nParagraph\nText b\n"},
+        {"carriage return", "a\\\rb", "Text a\nParagraph\nText b\n"},
+        {"carriage return and line feed make one end", "a\\\r\nb", "Text a\nParagraph\nText b\n"},
+        {"two in a row make two ends", "a\\\n\\\nb", "Text a\nParagraph\nParagraph\nText b\n"},
+        {"line feed then carriage return make one end", "a\\\n\rb", "Text a\nParagraph\nText b\n"},
+        {"as TextEdit writes paragraphs", "{\\b one\\\n}two\\\nthree",
+         "Bold 1\nText one\nParagraph\nBold 0\nText two\nParagraph\nText three\n"},
+        {"control: a line break alone is ignored", "a\r\nb\nc", "Text abc\n"},
+        {"control: an escaped backslash before a line break", "a\\\\\nb", "Text a\nText \\b\n"},
+        {"control: par", "a\\par\nb", "Text a\nParagraph\nText b\n"},
+        {"skipped in a skipped group", "{\\header a\\\nb}c", "GroupSkipChanged 1\nText c\n"},
     };
     expectHooks(cases);
 }

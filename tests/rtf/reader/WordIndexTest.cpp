@@ -34,7 +34,7 @@ TEST(WordIndex, FindsEveryKeywordOfEverySetWithItsRow) {
 }
 
 TEST(WordIndex, OtherNamesAreUnknown) {
-    const std::string names[] = {"loch", "B", "bb", "", "pardx", "deffx", "Par", "pa", "binx", "tab ", "ulnone",
+    const std::string names[] = {"loch", "B", "bb", "", "pardx", "deffx", "Par", "pa", "binx", "tab ", "ulnonex",
                                  std::string("pa\0", 3), "outlinelevelxxxx", "outlinelevelxxxxx",
                                  "abcdefghijklmnopqrstuvwxyz"};
     for (const std::string& name : names)
