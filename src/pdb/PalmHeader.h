@@ -24,9 +24,12 @@ public:
 
     virtual ~PalmHeader() = default;
 
-    // Stores name's bytes up to its terminator, zero-filling the rest of the
-    // field; a name longer than 32 bytes keeps its first 32 and then has no
-    // terminator in the field. A null name stores an empty one.
+    // Stores text as a Palm database name: a zero-terminated string of at
+    // most 31 bytes in the handheld's character set, code page 1252. Text
+    // that is valid UTF-8 is converted (a character outside the code page
+    // becomes '?'); any other text is taken as code page 1252 bytes. Longer
+    // names are cut at 31 bytes, never inside a character; the rest of the
+    // field is zero. A null text stores an empty name.
     void setName(const char* text);
 
     std::uint8_t name[kNameSize] = {};

@@ -75,7 +75,7 @@ TEST(Convert, WritesARichDocumentWithTitleTypeCreatorVersionAndDates) {
                   "true 0");
         test::RichDocFileView view = test::inspectRichDocFile(readFile(folder.file("out.pdb")));
         EXPECT_EQ(view.problems, "");
-        EXPECT_EQ(view.name, "A title longer than thirty-two b");
+        EXPECT_EQ(view.name, "A title longer than thirty-two ");  // 31 bytes and a zero
         EXPECT_EQ(view.version, compress ? 6 : 5);
         EXPECT_EQ(view.modified, 1234567890u + 2082844800u);
         EXPECT_EQ(view.created, inputDates.created);

@@ -188,21 +188,27 @@ TEST(PalmDatabaseTest, NewDatabaseHeaderFields) {
     EXPECT_EQ(database.backupDate, 0u);
 }
 
-TEST(PalmDatabaseTest, NameFieldHoldsAtMostThirtyTwoBytes) {
+TEST(PalmDatabaseTest, NameIsAZeroTerminatedCodePage1252StringOfAtMost31Bytes) {
     struct Case {
-        std::string name;
-        std::string field;
+        const char* name;
+        std::string title;
+        std::string stored;
     };
     const Case cases[] = {
-        {"short", std::string("short") + std::string(27, '\0')},
-        {std::string(32, 'a'), std::string(32, 'a')},
-        {std::string(33, 'b'), std::string(32, 'b')},
+        {"short", "short", "short"},
+        {"31 bytes", std::string(31, 'a'), std::string(31, 'a')},
+        {"32 bytes", std::string(32, 'b'), std::string(31, 'b')},
+        {"UTF-8 converted", "Caf\xC3\xA9 \xE2\x82\xAC" "5 \xE2\x80\x9Cq\xE2\x80\x9D", "Caf\xE9 \x80" "5 \x93q\x94"},
+        {"outside the code page", "\xCE\xA9 \xF0\x9F\x98\x80 \xC2\x81", "? ? ?"},
+        {"not UTF-8: code page bytes kept", "Caf\xE9 \x80", "Caf\xE9 \x80"},
+        {"overlong form is not UTF-8", "\xC0\xAF", "\xC0\xAF"},
+        {"cut between characters", std::string(30, 'c') + "\xC3\xA9\xC3\xA9", std::string(30, 'c') + "\xE9"},
     };
     for (const Case& c : cases) {
-        PalmDatabase database(c.name.c_str(), kText, kRead);
+        PalmDatabase database(c.title.c_str(), kText, kRead);
         Bytes file = test::writtenDatabase(database);
-        EXPECT_EQ(std::string(file.begin(), file.begin() + 32), c.field) << c.name;
-        EXPECT_EQ(file[32], 0) << "attributes follow the name";
+        std::string field(file.begin(), file.begin() + 32);
+        EXPECT_EQ(field, c.stored + std::string(32 - c.stored.size(), '\0')) << c.name;
     }
 }
 

@@ -62,6 +62,7 @@ inline RichDocFileView inspectRichDocFile(const std::vector<std::uint8_t>& file)
     }
     view.name.assign(reinterpret_cast<const char*>(database.name),
                      strnlen(reinterpret_cast<const char*>(database.name), PalmHeader::kNameSize));
+    if (view.name.size() == PalmHeader::kNameSize) problem("the name has no terminating zero");
     view.type = database.type;
     view.creator = database.creator;
     view.created = database.creationDate;
