@@ -18,17 +18,25 @@ bool compressInPlace(const char* path) {
     }
     startWorkersForInput(path);
     DocDatabase database("", 4096);
-    // Records behind the text that are not bookmarks (pictures of some
-    // readers' formats) would be left out of the rewritten file: refuse
-    // rather than delete them.
-    if (!database.read(input) || database.droppedRecords() != 0) {
+    if (!database.read(input)) {
         errorCode = kBadDatabase;
         return false;
     }
     input.close();
 
     if (database.header()->compressed()) return true;
-    if (!database.decompressText() || !database.compressText()) {
+    // Nothing is dropped: every record that is not text goes back as it was.
+    if (!database.decompressRecords()) {
+        errorCode = kCompressFailed;
+        return false;
+    }
+    // Compressing a record that is text but not counted as such, or leaving
+    // text out, would damage the file: better not to touch it.
+    if (!database.textAreaIsCertain()) {
+        errorCode = kBadDatabase;
+        return false;
+    }
+    if (!database.compressText()) {
         errorCode = kCompressFailed;
         return false;
     }

@@ -22,6 +22,12 @@ bool decode(const char* inputPath, const char* outputPath) {
         errorCode = kBadDatabase;
         return false;
     }
+    // Decompressed here, apart from the export, so that damaged compressed
+    // data is told from a failed write.
+    if (!database.decompressText()) {
+        errorCode = kCompressFailed;
+        return false;
+    }
     ReplacingFile output;
     if (!output.open(outputPath)) {
         errorCode = kCannotOpen;

@@ -12,6 +12,21 @@ namespace rtfqdoc {
 namespace {
 constexpr std::uint8_t kAttachmentItemCode = 6;
 
+// The version values of PalmDOC text (1 plain, 2 compressed) and of the rich
+// document (the same plus 4).
+bool isKnownVersion(std::uint16_t version) { return version == 1 || version == 2 || version == 5 || version == 6; }
+
+// Only a record of exactly the bookmark's size is read as one: a longer
+// record behind the text is something else (a note, an annotation), and
+// reading its first 20 bytes as a bookmark would lose the rest on writing.
+std::unique_ptr<BookmarkRecord> asBookmark(PalmRecord& record) {
+    if (record.size() != BookmarkRecord::kSize) return nullptr;
+    auto mark = std::make_unique<BookmarkRecord>(record.attribute(), record.uniqueId());
+    RecordInputStream bytes(record.bytes());
+    if (!mark->read(bytes, record.size())) return nullptr;
+    return mark;
+}
+
 // What compressRecord refuses, known before any record is touched.
 bool canCompress(const TextRecord* record) {
     return record && record->size() != 0 && record->size() <= record->sizeLimit();
@@ -32,7 +47,7 @@ void DocDatabase::clear() {
     PalmDatabase::clear();
     header_ = nullptr;
     trailingCount_ = 0;
-    droppedRecords_ = 0;
+    announced_ = {};
     textLength_ = 0;
 }
 
@@ -135,34 +150,22 @@ bool DocDatabase::read(InputStream& stream) {
     clear();
     if (!PalmDatabase::read(stream) || recordCount() == 0) return false;
 
-    auto header = std::make_unique<DocHeaderRecord>(0, 0);
+    // Record 0 keeps its attribute byte and unique ID like every other record.
+    auto header = std::make_unique<DocHeaderRecord>(record(0).attribute(), record(0).uniqueId());
     {
         RecordInputStream bytes(record(0).bytes());
         if (!header->read(bytes, record(0).size())) return false;
     }
+    if (!isKnownVersion(header->version)) return false;
     header_ = header.get();
     replaceRecord(0, std::move(header));
+    announced_ = {header_->recordCount, header_->textLength, static_cast<std::uint32_t>(header_->recordSizes.size())};
 
     if (header_->recordCount >= recordCount()) header_->recordCount = static_cast<std::uint16_t>(recordCount() - 1);
     trailingCount_ = recordCount() - header_->recordCount - 1;
 
-    unsigned index = recordCount() - trailingCount_;
-    while (index < recordCount()) {
-        auto mark = std::make_unique<BookmarkRecord>(0, 0);
-        bool ok;
-        {
-            RecordInputStream bytes(record(index).bytes());
-            ok = mark->read(bytes, record(index).size());
-        }
-        if (ok) {
-            replaceRecord(index, std::move(mark));
-            ++index;
-        } else {
-            removeRecord(index);
-            --trailingCount_;
-            ++droppedRecords_;
-        }
-    }
+    for (unsigned index = recordCount() - trailingCount_; index < recordCount(); ++index)
+        if (auto mark = asBookmark(record(index))) replaceRecord(index, std::move(mark));
 
     textLength_ = header_->textLength;
     header_->tagsCompressed = true;
@@ -215,7 +218,7 @@ bool DocDatabase::packTagged() {
     return true;
 }
 
-bool DocDatabase::decompressText() {
+bool DocDatabase::decompressRecords() {
     if (recordCount() == 0 || !header_) return false;
     const unsigned count = header_->recordCount;
     for (unsigned i = 1; i <= count; ++i)
@@ -228,16 +231,35 @@ bool DocDatabase::decompressText() {
         return false;
     header_->version = (header_->version & ~DocHeaderRecord::kCompressedBit) | DocHeaderRecord::kUncompressedBit;
     header_->tagsCompressed = false;
+    return true;
+}
 
+bool DocDatabase::decompressText() {
+    if (!decompressRecords()) return false;
     if (header_->recordCount == 0) return true;
     PalmRecord& first = record(1);
     if (first.category() == 0 || first.size() == 0 || first.byteAt(0) == kAttachmentItemCode) return true;
     return dropTagged();
 }
 
+bool DocDatabase::textAreaIsCertain() {
+    if (!header_) return false;
+    const unsigned count = textRecordCount();
+    if (announced_.recordCount > count) return false;
+    // A size table has one entry per text record; one of another length is
+    // not a size table (another format's header fills record 0).
+    if (announced_.tableEntries != 0 && announced_.tableEntries != announced_.recordCount) return false;
+    if (trailingCount_ == 0) return true;
+    std::uint64_t held = 0;
+    for (unsigned i = 1; i <= count; ++i) held += record(i).size();
+    return announced_.textLength <= held;
+}
+
 bool DocDatabase::dropTagged() {
     if (!header_ || header_->compressed() || header_->tagsCompressed) return false;
-    for (unsigned i = 1; i < recordCount();) {
+    // Only the text area: records behind it are not the document's, and
+    // their categories mean nothing to it.
+    for (unsigned i = 1; i <= textRecordCount();) {
         if (record(i).category() != 0)
             deleteRecord(i);
         else
@@ -249,11 +271,21 @@ bool DocDatabase::dropTagged() {
 bool DocDatabase::isRichDocument() const { return type == kRichDocumentType && creator == kRichDocumentCreator; }
 
 bool DocDatabase::textIsRtf() {
-    if (textRecordCount() == 0) return true;
-    const std::vector<std::uint8_t>& text = record(1).bytes();
-    if (text.empty()) return true;
-    static constexpr char kRtf[] = "\\rtf";
-    return std::search(text.begin(), text.end(), kRtf, kRtf + 4) != text.end();
+    static constexpr char kRtf[] = "{\\rtf";
+    constexpr unsigned kRtfLength = sizeof kRtf - 1;
+    // Text that merely mentions the keyword is not RTF: it must open the
+    // text, behind nothing but white space, as an RTF file begins.
+    unsigned matched = 0;
+    const unsigned count = textRecordCount();
+    for (unsigned i = 1; i <= count; ++i) {
+        const std::vector<std::uint8_t>& text = record(i).bytes();
+        for (std::uint8_t byte : text) {
+            if (matched == 0 && (byte == ' ' || (byte >= '\t' && byte <= '\r'))) continue;
+            if (byte != static_cast<std::uint8_t>(kRtf[matched])) return false;
+            if (++matched == kRtfLength) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace rtfqdoc

@@ -13,7 +13,9 @@ namespace rtfqdoc {
 // DocHeaderRecord, records 1..N (the text area) are TextRecords of at most
 // the size limit each, and any records behind the text area are bookmarks.
 // Text-area records whose category is not 0 are tagged records, which are
-// always stored compressed.
+// always stored compressed. Records behind the text area that are not
+// bookmarks (notes and annotations some readers add) are kept as the bytes
+// they were read as, so that a database written back loses nothing.
 //
 // Building: construct, newRecord(0, 0), put bytes (directly or through a
 // DocOutputStream), then compressText or not, then write. Reading: read,
@@ -38,10 +40,15 @@ public:
     // cannot be compressed. Then writes as a PalmDatabase.
     bool write(OutputStream& stream) override;
     // Reads a Palm database and parses record 0 and the bookmarks. False for
-    // an unreadable container, no records, or a record 0 shorter than 16
-    // bytes or cut inside its size table. Unreadable bookmark records are
-    // dropped (and counted). Text records stay as stored (possibly
-    // compressed).
+    // an unreadable container, no records, a record 0 shorter than 16 bytes
+    // or cut inside its size table, or a record 0 whose version (its low four
+    // bits) is no PalmDOC or rich document value: 1, 2, 5 or 6. Books of
+    // other formats (eReader, MOBI) start record 0 the same way with other
+    // compression values; their bytes read as text would be garbage. Text records stay as stored
+    // (possibly compressed). A record behind the text area becomes a
+    // bookmark only when it has exactly the bookmark's 20 bytes and a name
+    // without 0xFF; any other stays in place as the raw record it was read
+    // as. Every record keeps its attribute byte and unique ID.
     bool read(InputStream& stream) override;
     // Makes a TextRecord, inserted in front of any trailing records, and
     // makes it current; updates record 0's record count.
@@ -73,18 +80,30 @@ public:
     // database is fit only to be thrown away. Records are worked on several
     // threads at once.
     bool decompressText();
+    // decompressText without dropping anything: for a database that is to be
+    // written back whole.
+    bool decompressRecords();
+    // Whether record 0 and the record list agree on which records are text,
+    // judged on the text as read and decompressed. They disagree when record
+    // 0 announced more text records than the file holds, or when records
+    // follow the announced ones while record 0's text length or size table
+    // claims more text than the announced records hold: then some of the
+    // records behind may be text that record 0 does not count.
+    bool textAreaIsCertain();
     // Compresses the tagged records of an uncompressed database. False, with
     // every record unchanged, when the text or the tags are already
     // compressed or a tagged record cannot be compressed.
     bool packTagged();
     // Rebuilds record 0's size table and text length from the text area.
     void computeRecordSizes();
-    // Removes every tagged record. False while anything is compressed.
+    // Removes every tagged record of the text area. False while anything is
+    // compressed.
     bool dropTagged();
     // Type QDOC and creator Qlon.
     bool isRichDocument() const;
-    // True when there is no text record, record 1 is empty, or record 1
-    // holds the four characters "\rtf" anywhere.
+    // True when the text, after any white space (space, tab, line feed,
+    // vertical tab, form feed, carriage return), begins with "{\rtf". The
+    // text is read across record boundaries; no text is not RTF.
     bool textIsRtf();
 
     // Record 0, or null after a failed read.
@@ -92,11 +111,9 @@ public:
     // N: the records of the text area, records 1..N; 0 when the database
     // holds no record beyond record 0 and the trailing records.
     unsigned textRecordCount() const;
-    // The records behind the text area (bookmarks of a database that was read).
+    // The records behind the text area of a database that was read:
+    // bookmarks and raw records.
     unsigned trailingCount() const { return trailingCount_; }
-    // Records the last read dropped because they were not bookmarks; a
-    // database written back would lose them.
-    unsigned droppedRecords() const { return droppedRecords_; }
     // Text-area record index (1..N), or null when that record is not a
     // text record.
     TextRecord* textRecord(unsigned index);
@@ -110,7 +127,13 @@ private:
     std::uint32_t recordSizeLimit_;
     std::uint32_t textLength_ = 0;
     std::uint32_t trailingCount_ = 0;
-    unsigned droppedRecords_ = 0;
+    // Record 0 as read, before the record count was clamped to the records
+    // present and before anything recomputed it.
+    struct Announced {
+        std::uint32_t recordCount = 0;
+        std::uint32_t textLength = 0;
+        std::uint32_t tableEntries = 0;
+    } announced_;
     DocHeaderRecord* header_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -147,6 +148,11 @@ TEST(CompressInPlaceTest, BadFilesFailAndStayUnchanged) {
     withPicture.records.back().bytes[3] = 0xFF;
     PdbLayout noName = plainDatabase();
     noName.name = "";
+    auto withRecordZero = [](Bytes recordZero) {
+        PdbLayout layout = plainDatabase();
+        layout.records[0].bytes = recordZero;
+        return pdbBytes(layout);
+    };
     struct Case {
         const char* name;
         Bytes file;
@@ -164,7 +170,13 @@ TEST(CompressInPlaceTest, BadFilesFailAndStayUnchanged) {
         {"record offsets running backwards", backwards, 3},
         {"record list pointing past the end", pastEnd, 3},
         {"65535 records announced, none present", manyRecords, 3},
-        {"a record behind the text that is no bookmark", pdbBytes(withPicture), 3},
+        {"control: a record behind the text that is no bookmark", pdbBytes(withPicture), 0},
+        {"compression value 0", withRecordZero(docHeaderBytes(0, 17, 2)), 3},
+        {"compression value 4", withRecordZero(docHeaderBytes(4, 17, 2)), 3},
+        {"an eReader book (10)", withRecordZero(docHeaderBytes(10, 17, 2)), 3},
+        {"a MOBI book (17480)", withRecordZero(docHeaderBytes(17480, 17, 2)), 3},
+        {"a count smaller than the text records", withRecordZero(docHeaderBytes(1, 17, 1)), 3},
+        {"a count larger than the records", withRecordZero(docHeaderBytes(1, 17, 3)), 3},
         {"empty text record", pdbBytes(emptyRecord), 6},
         {"database without a name", pdbBytes(noName), 4},
         {"tagged record that does not decompress", pdbBytes(badTagged), 6},
@@ -181,6 +193,49 @@ TEST(CompressInPlaceTest, BadFilesFailAndStayUnchanged) {
         }
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"db.pdb"}) << c.name;
     }
+}
+
+TEST(CompressInPlaceTest, RecordsBehindTheTextAreCarriedByteForByte) {
+    TempFolder folder;
+    std::string text;
+    for (int i = 0; text.size() < 6000; ++i) text += "Line " + std::to_string(i) + " of the text.\n";
+    Bytes note = bytesOf("An annotation some readers add behind the text. ");
+    while (note.size() < 806) note.push_back(static_cast<std::uint8_t>('a' + note.size() % 26));
+    PdbLayout layout;
+    layout.name = "Notes";
+    layout.records = {{0x40, 0x010203, docHeaderBytes(1, static_cast<std::uint32_t>(text.size()), 2)},
+                      {0x40, 0x010204, bytesOf(text.substr(0, 4096))},
+                      {0x40, 0x010205, bytesOf(text.substr(4096))},
+                      {0x40, 0x010206, test::bookmarkBytes("mark", 10)},
+                      {0x60, 0x010207, note}};
+    const std::string pdb = folder.file("notes.pdb");
+    writeFile(pdb, pdbBytes(layout));
+    // txt2pdbdoc reads every record as text, those behind the text too: it
+    // must read the same before and after.
+    std::string before = folder.file("before.txt");
+    ASSERT_EQ(runProgram(kTxt2PdbDoc, {"-d", pdb, before}).status, 0) << "txt2pdbdoc must be installed";
+    ASSERT_EQ(asText(readFile(before)).substr(0, text.size()), text);
+
+    auto result = runProgram(RTFQDOC_BINARY, {"-c", pdb});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+    DocDatabase database("", 4096);
+    ASSERT_TRUE(readDatabase(pdb, database));
+    EXPECT_EQ(database.header()->version, 2);
+    ASSERT_EQ(database.recordCount(), layout.records.size());
+    for (unsigned i = 0; i < layout.records.size(); ++i) {
+        EXPECT_EQ(database.record(i).attribute(), layout.records[i].attribute) << i;
+        EXPECT_EQ(database.record(i).uniqueId(), layout.records[i].uniqueId) << i;
+    }
+    EXPECT_EQ(database.record(1).bytes(), compressed(text.substr(0, 4096)));
+    Bytes file = readFile(pdb);
+    EXPECT_TRUE(std::equal(note.begin(), note.end(), file.end() - note.size()));
+    EXPECT_TRUE(std::equal(layout.records[3].bytes.begin(), layout.records[3].bytes.end(),
+                           file.end() - note.size() - 20));
+
+    std::string after = folder.file("after.txt");
+    ASSERT_EQ(runProgram(kTxt2PdbDoc, {"-d", pdb, after}).status, 0);
+    EXPECT_EQ(readFile(after), readFile(before));
 }
 
 TEST(CompressInPlaceTest, UnopenableFilesFailWithCodeTwo) {

@@ -7,6 +7,7 @@
 #include "io/MemoryStreams.h"
 #include "pdb/DocDatabase.h"
 #include "richdoc/RichDocFormat.h"
+#include "support/PdbBytes.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -115,7 +116,7 @@ TEST(DecodeTest, AnInvalidRichDocumentKeepsTheClosedRtfWrittenSoFarWithCodeFour)
     EXPECT_EQ(runProgram(RTFQDOC_BINARY, {"-d", folder.file("good.pdb"), folder.file("out.rtf")}).status, 0);
 }
 
-TEST(DecodeTest, TextThatDoesNotDecompressFailsWithCodeFourAndLeavesTheOutputAlone) {
+TEST(DecodeTest, TextThatDoesNotDecompressFailsWithCodeSixAndLeavesTheOutputAlone) {
     TempFolder folder;
     writeRichDocument(folder.file("doc.pdb"), {kParagraphItem + kRunItem}, true);
     std::vector<std::uint8_t> file = readFile(folder.file("doc.pdb"));
@@ -128,10 +129,55 @@ TEST(DecodeTest, TextThatDoesNotDecompressFailsWithCodeFourAndLeavesTheOutputAlo
     writeFile(folder.file("doc.pdb"), file);
     writeFile(folder.file("out.rtf"), bytesOf("old"));
     auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("doc.pdb"), folder.file("out.rtf")});
-    EXPECT_EQ(result.status, 4);
-    EXPECT_EQ(result.output, failureLine(4));
+    EXPECT_EQ(result.status, 6);
+    EXPECT_EQ(result.output, failureLine(6));
     EXPECT_EQ(asText(readFile(folder.file("out.rtf"))), "old");
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"doc.pdb", "out.rtf"}));
+}
+
+TEST(DecodeTest, ForeignDatabasesAreRefusedAndPlainTextIsTakenForRtfOnlyWhenItIsRtf) {
+    auto textDatabase = [](std::uint16_t version, const std::vector<std::string>& records) {
+        test::PdbLayout layout;
+        std::uint32_t length = 0;
+        for (const std::string& record : records) length += static_cast<std::uint32_t>(record.size());
+        layout.records.push_back({0, 0, test::docHeaderBytes(version, length, static_cast<std::uint16_t>(records.size()))});
+        for (const std::string& record : records) layout.records.push_back({0, 0, bytesOf(record)});
+        return layout;
+    };
+    test::PdbLayout eReader = textDatabase(10, {"\x01\x02 binary book"});
+    eReader.type = fourCharCode("PNRd");
+    eReader.creator = fourCharCode("PPrs");
+    test::PdbLayout mobi = textDatabase(17480, {"huffman coded"});
+    mobi.type = fourCharCode("BOOK");
+    mobi.creator = fourCharCode("MOBI");
+    struct Case {
+        const char* name;
+        test::PdbLayout database;
+        int status;
+        std::string rtf;
+    };
+    const Case cases[] = {
+        {"an eReader book", eReader, 3, ""},
+        {"a MOBI book", mobi, 3, ""},
+        {"compression value 0", textDatabase(0, {"text"}), 3, ""},
+        {"no text record", textDatabase(1, {}), 0, kProlog + "\n }\n"},
+        {"text that mentions \\rtf", textDatabase(1, {"about the \\rtf1 header"}), 0,
+         kProlog + "\nabout the \\\\rtf1 header }\n"},
+        {"control: text that is RTF", textDatabase(1, {"\n{\\rtf1 x}"}), 0, "\n{\\rtf1 x}"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(folder.file("in.pdb"), test::pdbBytes(c.database));
+        std::filesystem::remove(folder.file("out.rtf"));
+        auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("in.pdb"), folder.file("out.rtf")});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.output, c.status == 0 ? "" : failureLine(c.status));
+        EXPECT_EQ(std::filesystem::exists(folder.file("out.rtf")), c.status == 0);
+        if (c.status == 0) {
+            EXPECT_EQ(asText(readFile(folder.file("out.rtf"))), c.rtf);
+        }
+    }
 }
 
 TEST(DecodeTest, UnopenableFilesAndUnreadableDatabasesFailWithoutAnOutputFile) {

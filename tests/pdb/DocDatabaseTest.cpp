@@ -211,34 +211,100 @@ TEST(DocDatabaseTest, ReadKeepsTheLowFourVersionBitsAndClampsTheRecordCount) {
     EXPECT_TRUE(database.header()->tagsCompressed);
 }
 
-TEST(DocDatabaseTest, TrailingRecordsAreBookmarksOrDropped) {
+TEST(DocDatabaseTest, ReadRefusesCompressionValuesOfOtherFormats) {
+    // 10 is an eReader book, 17480 ("DH") a MOBI book with Huffman coding.
+    for (std::uint16_t version : {0, 3, 4, 7, 8, 10, 15, 17480}) {
+        DocDatabase database("", 4096);
+        EXPECT_FALSE(test::readDatabase(database, docFile(version, {{0, 0, bytesOf("abc")}}))) << version;
+    }
+    // Control: PalmDOC and rich document values, with or without high bits.
+    for (std::uint16_t version : {1, 2, 5, 6, 0x0012, 0x0015}) {
+        DocDatabase database("", 4096);
+        EXPECT_TRUE(test::readDatabase(database, docFile(version, {{0, 0, bytesOf("abc")}}))) << version;
+    }
+}
+
+TEST(DocDatabaseTest, TrailingRecordsAreKeptBookmarksOnlyInTheirExactShape) {
     Bytes badName = bookmarkBytes("bad", 1);
     badName[5] = 0xFF;
     Bytes shortMark = bookmarkBytes("short", 1);
     shortMark.pop_back();
-    Bytes file = docFile(1, {{0, 0, bytesOf("hello world")}},
-                         {bookmarkBytes("first", 0), badName, shortMark, bookmarkBytes("second", 6)});
+    Bytes note = bookmarkBytes("note", 2);  // a bookmark's head, then 786 more bytes
+    for (int i = 0; note.size() < 806; ++i) note.push_back(static_cast<std::uint8_t>('a' + i % 26));
+    PdbLayout layout;
+    layout.records = {{0x40, 0x123456, docHeaderBytes(1, 18, 2, {7, 11})},
+                      {0x41, 6, bytesOf("foreign")},  // a tagged record of another format
+                      {0x40, 7, bytesOf("hello world")},
+                      {0x40, 8, bookmarkBytes("first", 0)},
+                      {0x00, 9, badName},
+                      {0x00, 10, shortMark},
+                      {0x63, 11, note},
+                      {0x43, 12, bookmarkBytes("second", 6)}};
+    const Bytes file = pdbBytes(layout);
     DocDatabase database("", 4096);
     ASSERT_TRUE(test::readDatabase(database, file));
-    ASSERT_EQ(database.trailingCount(), 2u);
-    EXPECT_EQ(database.droppedRecords(), 2u);
-    EXPECT_EQ(database.recordCount(), 4u);
-    EXPECT_EQ(database.header()->recordCount, 1);
-    ASSERT_NE(database.bookmark(1), nullptr);
+    EXPECT_EQ(database.textRecordCount(), 2u);
+    ASSERT_EQ(database.trailingCount(), 5u);
     EXPECT_STREQ(reinterpret_cast<const char*>(database.bookmark(0)->name), "first");
-    EXPECT_EQ(database.bookmark(1)->position, 6u);
+    EXPECT_EQ(database.bookmark(1), nullptr);
     EXPECT_EQ(database.bookmark(2), nullptr);
+    EXPECT_EQ(database.bookmark(3), nullptr);
+    ASSERT_NE(database.bookmark(4), nullptr);
+    EXPECT_EQ(database.bookmark(4)->position, 6u);
+    EXPECT_EQ(database.record(6).bytes(), note);
+
+    // Written back, every record has its bytes, attribute and unique ID.
+    EXPECT_EQ(test::writtenDatabase(database), file);
+
+    // Decoding drops the foreign tagged record of the text but nothing
+    // behind the text, tagged or not.
+    ASSERT_TRUE(database.decompressText());
+    EXPECT_EQ(database.recordCount(), 7u);
     EXPECT_EQ(database.textRecordCount(), 1u);
-    // Bookmarks are written back as 20 bytes each, after the text.
+    EXPECT_EQ(database.header()->recordCount, 1);
+    EXPECT_EQ(database.record(5).bytes(), note);
+
+    // New text goes in front of the records behind the text.
     database.newRecord(0, 0);
     database.putByte('!');
-    EXPECT_EQ(database.recordCount(), 5u);
     EXPECT_EQ(textOf(database.record(2)), "!");
     database.computeRecordSizes();
     DocDatabase back("", 4096);
     ASSERT_TRUE(test::readDatabase(back, test::writtenDatabase(database)));
-    EXPECT_EQ(back.trailingCount(), 2u);
-    EXPECT_EQ(back.bookmark(1)->position, 6u);
+    EXPECT_EQ(back.textRecordCount(), 2u);
+    EXPECT_EQ(back.trailingCount(), 5u);
+    EXPECT_EQ(back.bookmark(4)->position, 6u);
+    EXPECT_EQ(back.record(6).bytes(), note);
+    EXPECT_EQ(back.record(6).attribute(), 0x63);
+}
+
+TEST(DocDatabaseTest, TextAreaIsCertainWhenRecordZeroAccountsForTheRecords) {
+    const Bytes note(806, 'n');
+    struct Case {
+        const char* name;
+        Bytes recordZero;
+        std::vector<Bytes> records;
+        bool certain;
+    };
+    const Case cases[] = {
+        {"control: text records only", docHeaderBytes(1, 9, 2), {bytesOf("text "), bytesOf("more")}, true},
+        {"control: a note behind the text", docHeaderBytes(1, 5, 1, {5}), {bytesOf("text "), note}, true},
+        {"control: a wrong text length, nothing behind", docHeaderBytes(1, 99, 1), {bytesOf("text ")}, true},
+        {"a count smaller than the text records", docHeaderBytes(1, 9, 1), {bytesOf("text "), bytesOf("more")},
+         false},
+        {"a size table longer than the count", docHeaderBytes(1, 5, 1, {5, 4}), {bytesOf("text "), note}, false},
+        {"a count larger than the records", docHeaderBytes(1, 9, 3), {bytesOf("text "), bytesOf("more")}, false},
+        {"record 0 of another format", docHeaderBytes(1, 5, 1, {5, 0, 0, 0}), {bytesOf("text ")}, false},
+    };
+    for (const Case& c : cases) {
+        PdbLayout layout;
+        layout.records.push_back({0, 0, c.recordZero});
+        for (const Bytes& record : c.records) layout.records.push_back({0, 0, record});
+        DocDatabase database("", 4096);
+        ASSERT_TRUE(test::readDatabase(database, pdbBytes(layout))) << c.name;
+        ASSERT_TRUE(database.decompressRecords()) << c.name;
+        EXPECT_EQ(database.textAreaIsCertain(), c.certain) << c.name;
+    }
 }
 
 TEST(DocDatabaseTest, DecompressTextRestoresPlainText) {
@@ -317,19 +383,24 @@ TEST(DocDatabaseTest, DeleteRecordKeepsRecordZeroAndTheCounts) {
     EXPECT_EQ(textOf(database.record(1)), "d");
 }
 
-TEST(DocDatabaseTest, TextIsRtfLooksForTheKeywordInRecordOne) {
+TEST(DocDatabaseTest, TextIsRtfWhenItOpensWithTheRtfGroup) {
     struct Case {
         const char* name;
         std::vector<std::string> records;
         bool rtf;
     };
     const Case cases[] = {
-        {"no text record", {}, true},
-        {"record 1 empty", {"", "plain"}, true},
         {"keyword at the start", {"{\\rtf1 x}"}, true},
-        {"keyword later on", {"junk {\\rtf1"}, true},
+        {"after white space", {" \r\n\t{\\rtf1 x}"}, true},
+        {"split across records", {"\n{\\r", "", "tf1 x}"}, true},
+        {"after an empty record", {"", "{\\rtf1"}, true},
+        {"no text record", {}, false},
+        {"only empty records", {"", ""}, false},
+        {"keyword later on", {"about the {\\rtf1 header"}, false},
+        {"keyword without its brace", {"\\rtf1 x"}, false},
         {"keyword only in record 2", {"plain ", "{\\rtf1"}, false},
-        {"plain text", {"rtf without backslash"}, false},
+        {"white space only", {"  \n"}, false},
+        {"cut short", {"{\\rt"}, false},
     };
     for (const Case& c : cases) {
         DocDatabase database("Doc", 4096);
@@ -348,7 +419,7 @@ TEST(DocDatabaseTest, DatabaseWithoutAnyRecordHasNoTextRecord) {
     EXPECT_FALSE(test::readDatabase(empty, pdbBytes(PdbLayout{})));
     EXPECT_EQ(empty.recordCount(), 0u);
     EXPECT_EQ(empty.textRecordCount(), 0u);
-    EXPECT_TRUE(empty.textIsRtf());
+    EXPECT_FALSE(empty.textIsRtf());
     // Control: record 0 and one plain text record.
     DocDatabase plain("", 4096);
     ASSERT_TRUE(test::readDatabase(plain, docFile(1, {{0, 0, bytesOf("plain")}})));

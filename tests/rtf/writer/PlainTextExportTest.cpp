@@ -67,19 +67,21 @@ TEST(PlainTextExport, TextContinuesAcrossRecords) {
     EXPECT_EQ(exportText({"first half, ", "second\nhalf"}), kProlog + "first half, second\\par \nhalf" + kClose);
 }
 
-TEST(PlainTextExport, RtfTextPassesThroughUnchanged) {
+TEST(PlainTextExport, TextOpeningWithTheRtfGroupPassesThroughUnchanged) {
     const std::string rtf = "{\\rtf1\\ansi {\\b bold}\nline\x93}";
     EXPECT_EQ(exportText({rtf}), rtf);
-    // Anywhere in the first record, and only the first record is examined.
-    EXPECT_EQ(exportText({"junk before {\\rtf1 x}\n", "more\n"}), "junk before {\\rtf1 x}\nmore\n");
+    EXPECT_EQ(exportText({"\r\n {\\rt", "f1 x}\n"}), "\r\n {\\rtf1 x}\n");
+    // Text that only mentions the keyword is plain text.
+    EXPECT_EQ(exportText({"about the {\\rtf1 header\n", "more\n"}),
+              kProlog + "about the \\{\\\\rtf1 header\\par \nmore\\par \n" + kClose);
     EXPECT_EQ(exportText({"no marker here\n", "{\\rtf1}"}), kProlog + "no marker here\\par \n\\{\\\\rtf1\\}" + kClose);
     EXPECT_EQ(exportText({"\\RTF is not it"}), kProlog + "\\\\RTF is not it" + kClose);
 }
 
-TEST(PlainTextExport, NoTextTakesThePassThroughPath) {
-    EXPECT_EQ(exportText({}), "");
-    EXPECT_EQ(exportText({""}), "");
-    EXPECT_EQ(exportText({"", "later text\n"}), "later text\n");
+TEST(PlainTextExport, NoTextIsAnEmptyRtfDocument) {
+    EXPECT_EQ(exportText({}), kProlog + kClose);
+    EXPECT_EQ(exportText({""}), kProlog + kClose);
+    EXPECT_EQ(exportText({"", "later text\n"}), kProlog + "later text\\par \n" + kClose);
 }
 
 TEST(PlainTextExport, BookmarksStandBeforeTheByteAtTheirPosition) {
