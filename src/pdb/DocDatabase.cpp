@@ -224,7 +224,8 @@ bool DocDatabase::decompressRecords() {
     for (unsigned i = 1; i <= count; ++i)
         if (i >= recordCount() || !textRecord(i)) return false;
     const bool all = header_->compressed(), tagged = header_->tagsCompressed;
-    if (!forEachRecord(1, count + 1, [this, all, tagged](unsigned i) {
+    // Nothing stored compressed: no workers to wake.
+    if ((all || tagged) && !forEachRecord(1, count + 1, [this, all, tagged](unsigned i) {
             TextRecord& text = *textRecord(i);
             return !(all || (text.category() != 0 && tagged)) || compressRecord(text, 0);
         }))
