@@ -1,32 +1,71 @@
 #include "rtf/reader/GroupStack.h"
 
+#include <cstring>
 #include <new>
 
 namespace rtfqdoc {
 
+void GroupStack::enterChunk(std::size_t chunk, std::size_t offset) {
+    chunk_ = chunk;
+    write_ = chunks_[chunk].get() + offset;
+    end_ = chunks_[chunk].get() + kChunk;
+}
+
+bool GroupStack::reserve() {
+    if (write_ && static_cast<std::size_t>(end_ - write_) >= kRecordLimit) return true;
+    const std::size_t next = write_ ? chunk_ + 1 : 0;
+    if (next < chunks_.size()) {
+        if (!write_) enterChunk(0, 0);
+        return true;
+    }
+    // Allocation failure is a reader error code, not an exception.
+    try {
+        chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kChunk));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!write_) enterChunk(0, 0);
+    return true;
+}
+
 int GroupStack::push(const SavedState& state) {
-    if (entries_ != 0 && back().state == state) {
-        ++back().count;
-    } else {
-        if (entries_ == chunks_.size() * kChunk) {
-            // Allocation failure is a reader error code, not an exception.
-            try {
-                chunks_.reserve(chunks_.size() + 1);
-                chunks_.push_back(std::make_unique<Entry[]>(kChunk));
-            } catch (const std::bad_alloc&) {
-                return 2;
+    if (depth_ != 0) {
+        if (!reserve()) return 2;
+        // The record of the group below: each byte of its state that the new
+        // state changes, as offset and old value, then their count.
+        auto* saved = reinterpret_cast<std::uint8_t*>(&top_);
+        const auto* next = reinterpret_cast<const std::uint8_t*>(&state);
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < sizeof(SavedState); i += sizeof(std::uint64_t)) {
+            const std::size_t width = sizeof(SavedState) - i < sizeof(std::uint64_t) ? sizeof(SavedState) - i
+                                                                                      : sizeof(std::uint64_t);
+            std::uint64_t a = 0, b = 0;
+            std::memcpy(&a, saved + i, width);
+            std::memcpy(&b, next + i, width);
+            if (a == b) continue;
+            for (std::size_t j = i; j < i + width; ++j) {
+                if (saved[j] == next[j]) continue;
+                put(static_cast<std::uint8_t>(j));
+                put(saved[j]);
+                saved[j] = next[j];
+                ++count;
             }
         }
-        ++entries_;
-        back() = {state, 1};
+        put(static_cast<std::uint8_t>(count));
+    } else {
+        std::memcpy(static_cast<void*>(&top_), &state, sizeof top_);
     }
     ++depth_;
     return 0;
 }
 
 void GroupStack::pop() {
-    if (--back().count == 0) --entries_;
-    --depth_;
+    if (--depth_ == 0) return;
+    auto* saved = reinterpret_cast<std::uint8_t*>(&top_);
+    for (std::size_t count = take(); count > 0; --count) {
+        const std::uint8_t old = take();
+        saved[take()] = old;
+    }
 }
 
 }  // namespace rtfqdoc

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "rtf/reader/RtfProperties.h"
@@ -16,9 +17,13 @@ struct SavedState {
     bool operator==(const SavedState&) const = default;
 };
 
-// The open groups, most recent on top. There is no depth limit: an open
-// group costs at most one saved state, and a run of groups opened with
-// nothing changed between them shares one.
+// The open groups, most recent on top. There is no depth limit, and memory
+// grows with what the groups change, not with their number times the size of
+// a state: only the innermost saved state is held whole; below it each group
+// keeps the bytes in which its state differs from the state saved by the
+// group around it (a group opened with nothing changed costs one byte, one
+// that changed bold three). Push and pop take time in proportion to the
+// state's size, whatever the depth.
 class GroupStack {
 public:
     std::size_t depth() const { return depth_; }
@@ -28,25 +33,37 @@ public:
     // is then unchanged).
     int push(const SavedState& state);
     // The state saved by the innermost open group. Only when not empty.
-    const SavedState& top() const { return back().state; }
+    const SavedState& top() const { return top_; }
     // Forgets the innermost open group. Only when not empty.
     void pop();
 
 private:
-    struct Entry {
-        SavedState state;
-        std::size_t count;
-    };
-    // Entries live in fixed chunks that stay put once made: a deep stack
-    // never copies itself to grow, and never leaves the freed halves of
-    // doubled arrays behind (a million nested groups would need twice their
-    // memory for a moment).
-    static constexpr std::size_t kChunk = 64;
-    Entry& back() { return chunks_[(entries_ - 1) / kChunk][(entries_ - 1) % kChunk]; }
-    const Entry& back() const { return chunks_[(entries_ - 1) / kChunk][(entries_ - 1) % kChunk]; }
+    static_assert(std::is_trivially_copyable_v<SavedState>);
+    // A difference names its byte in one byte, and a group's record counts
+    // its differences in one byte.
+    static_assert(sizeof(SavedState) < 256);
+    static constexpr std::size_t kRecordLimit = 2 * sizeof(SavedState) + 1;
+    // The differences live in fixed chunks that stay put once made: the
+    // stack never copies itself to grow, and the list of chunks grows by
+    // doubling.
+    static constexpr std::size_t kChunk = 64 * 1024;
 
-    std::vector<std::unique_ptr<Entry[]>> chunks_;
-    std::size_t entries_ = 0;
+    bool reserve();
+    void put(std::uint8_t byte) {
+        if (write_ == end_) enterChunk(chunk_ + 1, 0);
+        *write_++ = byte;
+    }
+    std::uint8_t take() {
+        if (write_ == chunks_[chunk_].get()) enterChunk(chunk_ - 1, kChunk);
+        return *--write_;
+    }
+    void enterChunk(std::size_t chunk, std::size_t offset);
+
+    SavedState top_;
+    std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
+    std::size_t chunk_ = 0;  // the chunk write_ points into
+    std::uint8_t* write_ = nullptr;
+    std::uint8_t* end_ = nullptr;
     std::size_t depth_ = 0;
 };
 
