@@ -1,13 +1,21 @@
 #include "rtf/reader/RtfImporter.h"
 
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+
 namespace rtfqdoc {
 
 namespace {
 
 // A paragraph change as the writer takes it; the writer keeps distances in
-// 16 bits.
+// 16 bits, and a distance beyond them is held at their limit (wrapped,
+// \li40000 would become a negative indent).
 template <auto Setter, typename Argument>
 void call(DocumentWriter& writer, std::int32_t value) {
+    if constexpr (std::is_same_v<Argument, std::int16_t>)
+        value = std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(),
+                                         std::numeric_limits<std::int16_t>::max());
     (writer.*Setter)(static_cast<Argument>(value));
 }
 
