@@ -66,9 +66,12 @@ bool convert(const char* inputPath, const char* outputPath, const char* title, b
     DocOutputStream stream(database);
     database.newRecord(0, 0);
     RichDocBuilder builder(&stream);
+    // Record 0 is the database's header: the document has one record fewer.
+    // A document that outgrows them stops the import as soon as it does.
+    builder.limitRecords(kRecordSize, PalmDatabase::kMaxRecords - 1);
     RtfImporter importer(&reader, &builder, keepStyleSheet, keepPictures);
     if (!importer.Read()) {
-        errorCode = kRtfFailed;
+        errorCode = builder.tooLarge() ? kWriteFailed : kRtfFailed;
         return false;
     }
 

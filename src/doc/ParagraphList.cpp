@@ -5,22 +5,63 @@
 
 namespace rtfqdoc {
 
-ParagraphList::ParagraphList() {
-    paragraphs_.push_back(Paragraph{richdoc::ParagraphFormat{}, 0});
-    appendRun(richdoc::kDefaultRunFormat);
-}
+ParagraphList::ParagraphList() = default;
 
 richdoc::RunFormat& ParagraphList::startRun() {
-    Run& last = runs_.back();
-    richdoc::RunFormat candidate = last.format;
-    if (isMarker(last.format)) {
+    richdoc::RunFormat candidate = last_.format;
+    if (isMarker(last_.format)) {
         candidate = carryOver_;
     } else {
-        carryOver_ = last.format;
-        if (last.length == 0) return last.format;
+        carryOver_ = last_.format;
+        if (last_.length == 0) return last_.format;
     }
     appendRun(candidate);
-    return runs_.back().format;
+    return last_.format;
+}
+
+void ParagraphList::appendRun(const richdoc::RunFormat& format) {
+    freezeLastRun();
+    last_ = Run{format, 0};
+    ++runCount_;
+}
+
+void ParagraphList::freezeLastRun() {
+    const richdoc::RunFormat& format = last_.format;
+    const bool marker = isMarker(format);
+    // A marker keeps all its bytes: a picture number told against a font
+    // would change with the font when fonts are renumbered.
+    std::uint8_t differs = marker ? 0x0F : 0;
+    for (int i = 0; i < richdoc::kRunFormatSize; ++i)
+        if (format[i] != base_[i]) differs |= static_cast<std::uint8_t>(1u << i);
+    const std::uint8_t lengthBytes = last_.length == 0 ? 0 : last_.length <= 0xFF ? 1 : 2;
+    putLog(static_cast<std::uint8_t>(differs | (lengthBytes << kLengthShift)));
+    for (int i = 0; i < richdoc::kRunFormatSize; ++i)
+        if (differs & (1u << i)) putLog(format[i]);
+    if (lengthBytes == 2) putLog(static_cast<std::uint8_t>(last_.length >> 8));
+    if (lengthBytes != 0) putLog(static_cast<std::uint8_t>(last_.length & 0xFF));
+    if (last_.length != 0 || marker) frozenItemBytes_ += kRunItemSize + last_.length;
+    if (!marker) base_ = format;
+}
+
+ParagraphList::Run ParagraphList::readRun(LogCursor& cursor, richdoc::RunFormat& base) {
+    const std::uint8_t head = cursor.next();
+    Run run{base, 0};
+    for (int i = 0; i < richdoc::kRunFormatSize; ++i)
+        if (head & (1u << i)) run.format[i] = cursor.next();
+    for (int lengthBytes = (head >> kLengthShift) & 0x03; lengthBytes > 0; --lengthBytes)
+        run.length = static_cast<std::uint16_t>((run.length << 8) | cursor.next());
+    if (!isMarker(run.format)) base = run.format;
+    return run;
+}
+
+void ParagraphList::readParagraph(LogCursor& cursor, richdoc::ParagraphFormat& format) {
+    if (cursor.next() & kFormatFollows)
+        for (std::uint8_t& byte : format) byte = cursor.next();
+}
+
+std::uint64_t ParagraphList::itemBytes() const {
+    const bool written = last_.length != 0 || isMarker(last_.format);
+    return frozenItemBytes_ + kParagraphItemSize + (written ? kRunItemSize + last_.length : 0);
 }
 
 void ParagraphList::append(const char* data, std::size_t length) {
@@ -56,6 +97,12 @@ void ParagraphList::releaseTextBefore(std::size_t offset) {
         textChunks_[releasedChunks_].reset();
 }
 
+void ParagraphList::releaseLogBefore(std::size_t offset) {
+    for (const std::size_t whole = std::min(offset, logLength_) / kLogChunk; releasedLogChunks_ < whole;
+         ++releasedLogChunks_)
+        logChunks_[releasedLogChunks_].reset();
+}
+
 std::string ParagraphList::text() const {
     std::string all;
     all.reserve(textLength_);
@@ -69,30 +116,65 @@ std::string ParagraphList::text() const {
 void ParagraphList::appendToLastRun(const char* data, std::size_t length) {
     storeText(data, length);
     while (length > 0) {
-        if (runs_.back().length == kMaxRunLength) appendRun(runs_.back().format);
-        std::size_t room = kMaxRunLength - runs_.back().length;
+        if (last_.length == kMaxRunLength) appendRun(last_.format);
+        std::size_t room = kMaxRunLength - last_.length;
         std::size_t taken = std::min(room, length);
-        runs_.back().length = static_cast<std::uint16_t>(runs_.back().length + taken);
+        last_.length = static_cast<std::uint16_t>(last_.length + taken);
         length -= taken;
     }
 }
 
 void ParagraphList::renumberFonts(const std::array<std::uint8_t, 256>& fontMap) {
-    for (Run& run : runs_)
-        if (!isMarker(run.format)) run.format[0] = fontMap[run.format[0]];
+    // Frozen runs keep a font byte only where it differs from the ordinary
+    // run before (the first from the log's own base): mapping the base and
+    // those bytes maps every run's font.
+    logBase_[0] = fontMap[logBase_[0]];
+    richdoc::RunFormat base = logBase_;
+    for (std::size_t offset = 0; offset < logLength_;) {
+        const std::uint8_t head = logChunks_[offset / kLogChunk][offset % kLogChunk];
+        ++offset;
+        if (head >= kParagraphHead) {
+            if (head & kFormatFollows) offset += richdoc::kParagraphFormatSize;
+            continue;
+        }
+        richdoc::RunFormat format = base;
+        std::uint8_t* fontByte = nullptr;
+        for (int i = 0; i < richdoc::kRunFormatSize; ++i) {
+            if (!(head & (1u << i))) continue;
+            std::uint8_t& byte = logChunks_[offset / kLogChunk][offset % kLogChunk];
+            if (i == 0) fontByte = &byte;
+            format[i] = byte;
+            ++offset;
+        }
+        offset += (head >> kLengthShift) & 0x03;
+        if (isMarker(format)) continue;
+        if (fontByte) format[0] = *fontByte = fontMap[*fontByte];
+        base = format;
+    }
+    base_[0] = fontMap[base_[0]];
+    if (!isMarker(last_.format)) last_.format[0] = fontMap[last_.format[0]];
     carryOver_[0] = fontMap[carryOver_[0]];
 }
 
 void ParagraphList::endParagraph(bool pageBreakBefore) {
-    richdoc::ParagraphFormat format = paragraphs_.back().format;
-    richdoc::RunFormat runFormat = runs_.back().format;
+    richdoc::RunFormat runFormat = last_.format;
     if (isMarker(runFormat)) runFormat = richdoc::kDefaultRunFormat;
+    freezeLastRun();
+    if (format_ == frozenFormat_) {
+        putLog(kParagraphHead);
+    } else {
+        putLog(kParagraphHead | kFormatFollows);
+        for (std::uint8_t byte : format_) putLog(byte);
+        frozenFormat_ = format_;
+    }
+    frozenItemBytes_ += kParagraphItemSize;
+    ++paragraphCount_;
     if (pageBreakBefore)
-        format[5] |= richdoc::kPageBreakBeforeBit;
+        format_[5] |= richdoc::kPageBreakBeforeBit;
     else
-        format[5] &= static_cast<std::uint8_t>(~richdoc::kPageBreakBeforeBit);
-    paragraphs_.push_back(Paragraph{format, static_cast<std::uint32_t>(runs_.size())});
-    appendRun(runFormat);
+        format_[5] &= static_cast<std::uint8_t>(~richdoc::kPageBreakBeforeBit);
+    last_ = Run{runFormat, 0};
+    ++runCount_;
     carryOver_ = richdoc::kDefaultRunFormat;
 }
 

@@ -12,12 +12,19 @@
 namespace rtfqdoc {
 
 // The collected body of a rich document: paragraphs, each a sequence of runs
-// of text with one packed run format each. Text only ever grows at the end of
-// the last run, so all run texts live one after another in one text store
-// and a run stores only its format and length; a paragraph stores its format
-// and the index of its first run. The store is a list of fixed chunks: it
-// never copies itself to grow, and a writer that has passed a chunk can
-// free it for the memory its own output needs.
+// of text with one packed run format each.
+//
+// Only the last run and the last paragraph's format can still change, so
+// they alone are held whole. Every earlier run and paragraph is frozen into
+// a log of compact records, about what its items will take and often much
+// less: a run keeps only the format bytes that differ from the ordinary run
+// before it and its length, a paragraph its format only when it differs
+// from the paragraph before. An empty paragraph costs two bytes, a run of a
+// few letters three or four. Text only ever grows at the end of the last
+// run, so all run texts live one after another in one text store. Log and
+// text are lists of fixed chunks: they never copy themselves to grow, and a
+// writer that has passed a chunk can free it for the memory its own output
+// needs.
 //
 // Invariants: there is always at least one paragraph, every paragraph holds
 // at least one run, and the current paragraph and run are the last ones. No
@@ -28,15 +35,10 @@ class ParagraphList {
 public:
     static constexpr std::size_t kMaxRunLength = 0xFFFF;
     static constexpr std::size_t kTextChunk = 64 * 1024;
-
-    struct Run {
-        richdoc::RunFormat format;
-        std::uint16_t length;
-    };
-    struct Paragraph {
-        richdoc::ParagraphFormat format;
-        std::uint32_t firstRun;
-    };
+    static constexpr std::size_t kLogChunk = 64 * 1024;
+    // What the items of a paragraph and of a run take besides its text.
+    static constexpr std::size_t kParagraphItemSize = 1 + richdoc::kParagraphFormatSize;
+    static constexpr std::size_t kRunItemSize = 3 + richdoc::kRunFormatSize;
 
     // One paragraph with an all-zero format and one empty run with the
     // default run format.
@@ -61,13 +63,37 @@ public:
     // marker's byte 0 is its number).
     void renumberFonts(const std::array<std::uint8_t, 256>& fontMap);
 
-    richdoc::ParagraphFormat& currentFormat() { return paragraphs_.back().format; }
-    richdoc::RunFormat& currentRunFormat() { return runs_.back().format; }
+    richdoc::ParagraphFormat& currentFormat() { return format_; }
+    richdoc::RunFormat& currentRunFormat() { return last_.format; }
 
-    const std::vector<Paragraph>& paragraphs() const { return paragraphs_; }
-    const std::vector<Run>& runs() const { return runs_; }
+    std::size_t paragraphCount() const { return paragraphCount_; }
+    // Every run, also the empty ones that are not written.
+    std::size_t runCount() const { return runCount_; }
     // The length of every run text together.
     std::size_t textLength() const { return textLength_; }
+    // The bytes the paragraph and run items take when written, text
+    // included; runs that are not written count nothing.
+    std::uint64_t itemBytes() const;
+
+    // Calls paragraph(format) for each paragraph in order, and after it
+    // run(format, textOffset, length) for each of its runs, empty ones
+    // included; false as soon as either returns false.
+    template <class OnParagraph, class OnRun>
+    bool forEach(OnParagraph paragraph, OnRun run) const {
+        return !drained_ && visit(paragraph, run, [](std::size_t, std::size_t) {});
+    }
+    // The same, and frees the log and text of every paragraph once its runs
+    // are visited: the list can then not be visited again.
+    template <class OnParagraph, class OnRun>
+    bool drain(OnParagraph paragraph, OnRun run) {
+        if (drained_) return false;
+        drained_ = true;
+        return visit(paragraph, run, [this](std::size_t logOffset, std::size_t textOffset) {
+            releaseLogBefore(logOffset);
+            releaseTextBefore(textOffset);
+        });
+    }
+
     // Calls piece(data, size) for the text bytes [offset, offset + length) in
     // order, once for each chunk they lie in; false as soon as piece returns
     // false, and when the range reaches past the text or into text already
@@ -90,22 +116,118 @@ public:
     void releaseTextBefore(std::size_t offset);
     // Every run text in run order, as one copy (before any release).
     std::string text() const;
-    // The index one past the last run of paragraph i.
-    std::size_t runsEnd(std::size_t i) const {
-        return i + 1 < paragraphs_.size() ? paragraphs_[i + 1].firstRun : runs_.size();
-    }
 
     static bool isMarker(const richdoc::RunFormat& format) {
         return (format[3] & richdoc::MarkerFlag) != 0;
     }
 
 private:
-    void appendRun(const richdoc::RunFormat& format) { runs_.push_back(Run{format, 0}); }
+    struct Run {
+        richdoc::RunFormat format;
+        std::uint16_t length;
+    };
+    // Log records. A run: a head byte with bit 7 clear, bits 0-3 saying
+    // which format bytes differ from the base (the last ordinary run's
+    // format) and bits 4-5 how many bytes of length follow (0, 1 or 2);
+    // then the differing bytes, then the length, high byte first. A
+    // paragraph follows its runs: the head 0x80, or 0x81 and its 12 format
+    // bytes when they differ from the paragraph before.
+    static constexpr std::uint8_t kParagraphHead = 0x80;
+    static constexpr std::uint8_t kFormatFollows = 0x01;
+    static constexpr std::uint8_t kLengthShift = 4;
+
+    // Reads the log forward from an offset.
+    class LogCursor {
+    public:
+        LogCursor(const ParagraphList& list, std::size_t offset) : list_(&list), offset_(offset) {}
+        std::size_t offset() const { return offset_; }
+        bool atEnd() const { return offset_ == list_->logLength_; }
+        std::uint8_t peek() const { return list_->logChunks_[offset_ / kLogChunk][offset_ % kLogChunk]; }
+        std::uint8_t next() {
+            const std::uint8_t byte = peek();
+            ++offset_;
+            return byte;
+        }
+        void skip(std::size_t count) { offset_ += count; }
+
+    private:
+        const ParagraphList* list_;
+        std::size_t offset_;
+    };
+
+    static std::size_t runRecordTail(std::uint8_t head) {
+        return static_cast<std::size_t>(__builtin_popcount(head & 0x0F)) + ((head >> kLengthShift) & 0x03);
+    }
+    // Decodes the run record at the cursor against base (updated for an
+    // ordinary run).
+    static Run readRun(LogCursor& cursor, richdoc::RunFormat& base);
+    // Reads the paragraph record at the cursor into format (which holds the
+    // paragraph before).
+    static void readParagraph(LogCursor& cursor, richdoc::ParagraphFormat& format);
+
+    template <class OnParagraph, class OnRun, class AfterParagraph>
+    bool visit(OnParagraph paragraph, OnRun run, AfterParagraph after) const {
+        richdoc::RunFormat base = logBase_;
+        richdoc::ParagraphFormat format{};
+        std::size_t textOffset = 0;
+        LogCursor cursor(*this, 0);
+        for (;;) {
+            // A paragraph's record follows its runs: find it first. The
+            // current paragraph has none yet.
+            LogCursor scan = cursor;
+            while (!scan.atEnd() && scan.peek() < kParagraphHead) scan.skip(runRecordTail(scan.next()));
+            const std::size_t runsEnd = scan.offset();
+            const bool open = scan.atEnd();
+            if (open)
+                format = format_;
+            else
+                readParagraph(scan, format);
+            if (!paragraph(static_cast<const richdoc::ParagraphFormat&>(format))) return false;
+            while (cursor.offset() < runsEnd) {
+                const Run decoded = readRun(cursor, base);
+                if (!run(static_cast<const richdoc::RunFormat&>(decoded.format), textOffset,
+                         static_cast<std::size_t>(decoded.length)))
+                    return false;
+                textOffset += decoded.length;
+            }
+            if (open)
+                return run(static_cast<const richdoc::RunFormat&>(last_.format), textOffset,
+                           static_cast<std::size_t>(last_.length));
+            cursor = scan;
+            after(cursor.offset(), textOffset);
+        }
+    }
+
+    void appendRun(const richdoc::RunFormat& format);
+    void freezeLastRun();
+    void putLog(std::uint8_t byte) {
+        if (logLength_ % kLogChunk == 0) logChunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kLogChunk));
+        logChunks_.back()[logLength_++ % kLogChunk] = byte;
+    }
+    void releaseLogBefore(std::size_t offset);
     void appendToLastRun(const char* data, std::size_t length);
     void storeText(const char* data, std::size_t length);
 
-    std::vector<Paragraph> paragraphs_;
-    std::vector<Run> runs_;
+    // The open end of the list: the current paragraph's format and its last
+    // run.
+    richdoc::ParagraphFormat format_{};
+    Run last_{richdoc::kDefaultRunFormat, 0};
+    // The format frozen runs are told against, and the last frozen
+    // paragraph's format.
+    richdoc::RunFormat base_ = richdoc::kDefaultRunFormat;
+    richdoc::ParagraphFormat frozenFormat_{};
+    // The base the log's first run is told against: the default format,
+    // with its font renumbered like the runs'.
+    richdoc::RunFormat logBase_ = richdoc::kDefaultRunFormat;
+
+    std::vector<std::unique_ptr<std::uint8_t[]>> logChunks_;
+    std::size_t logLength_ = 0;
+    std::size_t releasedLogChunks_ = 0;  // chunks [0, releasedLogChunks_) are freed
+    bool drained_ = false;
+    std::size_t paragraphCount_ = 1;
+    std::size_t runCount_ = 1;
+    std::uint64_t frozenItemBytes_ = 0;
+
     std::vector<std::unique_ptr<char[]>> textChunks_;
     std::size_t textLength_ = 0;
     std::size_t releasedChunks_ = 0;  // chunks [0, releasedChunks_) are freed

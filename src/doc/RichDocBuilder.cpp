@@ -15,6 +15,18 @@ std::uint8_t scaled(std::int16_t twips, int divisor, int low, int high) {
 }
 
 constexpr int kMaxColorNumber = 15;
+// The font names item counts its bytes in 16 bits.
+constexpr std::uint32_t kMaxFontNamesSize = 0xFFFF;
+// An attachment item's code, kind and length.
+constexpr std::uint64_t kAttachmentHeadSize = 6;
+
+// Records an item of this many bytes takes when it starts a record.
+std::uint64_t recordsFor(std::uint64_t bytes, std::uint64_t recordSize) { return (bytes + recordSize - 1) / recordSize; }
+
+// A run names its font in one byte. A font numbered past it is given the
+// document's first font instead: its low byte would name some other font.
+constexpr int kMaxFontNumber = 255;
+std::uint8_t fontByte(int number) { return number <= kMaxFontNumber ? static_cast<std::uint8_t>(number) : 0; }
 // Line spacing values have six bits.
 constexpr int kMaxLineSpacing = richdoc::kLineSpacingValueMask;
 
@@ -23,17 +35,17 @@ constexpr int kMaxLineSpacing = richdoc::kLineSpacingValueMask;
 bool RichDocBuilder::PutChar(int c) {
     const char byte = static_cast<char>(c & 0xFF);
     body_.append(&byte, 1);
-    return true;
+    return fits();
 }
 
 bool RichDocBuilder::Write(const char* data, std::uint32_t length) {
     body_.append(data, length);
-    return true;
+    return fits();
 }
 
 bool RichDocBuilder::WriteString(const char* text) {
     body_.append(text, std::strlen(text));
-    return true;
+    return fits();
 }
 
 bool RichDocBuilder::BeginFontTable() {
@@ -63,8 +75,9 @@ bool RichDocBuilder::SetStyleSheet(const char* rtfText) {
     const std::size_t first = replacedFonts_.size();
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
         const int number = static_cast<int>(first + i);
-        if (fonts_[i].used && fonts_[i].number != number) {
-            fontMap[fonts_[i].number & 0xFF] = static_cast<std::uint8_t>(number & 0xFF);
+        // Runs of a font numbered past the byte already hold the default font.
+        if (fonts_[i].used && fonts_[i].number != number && fonts_[i].number <= kMaxFontNumber) {
+            fontMap[fonts_[i].number] = fontByte(number);
             renumbered = true;
         }
         fonts_[i].used = true;
@@ -72,6 +85,9 @@ bool RichDocBuilder::SetStyleSheet(const char* rtfText) {
     }
     nextFontNumber_ = static_cast<int>(first + fonts_.size());
     if (renumbered) body_.renumberFonts(fontMap);
+    namesSize_ = 0;
+    for (const FontEntry& font : replacedFonts_) namesSize_ += font.name.size() + 1;
+    for (const FontEntry& font : fonts_) namesSize_ += font.name.size() + 1;
     return true;
 }
 
@@ -165,14 +181,15 @@ bool RichDocBuilder::SetFont(int position) {
     if (!entry.used) {
         entry.used = true;
         entry.number = nextFontNumber_++;
+        namesSize_ += entry.name.size() + 1;
     }
-    body_.startRun()[0] = static_cast<std::uint8_t>(entry.number & 0xFF);
+    body_.startRun()[0] = fontByte(entry.number);
     return true;
 }
 
 bool RichDocBuilder::EndParagraph() {
     body_.endParagraph(pageBreakState_);
-    return true;
+    return fits();
 }
 
 bool RichDocBuilder::PageBreak() {
@@ -279,14 +296,23 @@ bool RichDocBuilder::AddBookmark(const char* name) {
     body_.startRun()[3] = richdoc::kBookmarkMarker;
     WriteString(name);
     body_.startRun();
-    return true;
+    return fits();
+}
+
+std::uint64_t RichDocBuilder::pictureKey(std::string_view uniqueId, std::string_view data) {
+    // Pictures with an identifier are told apart by it and their length, the
+    // others by their bytes.
+    const std::size_t named = std::hash<std::string_view>{}(uniqueId.empty() ? data : uniqueId);
+    return static_cast<std::uint64_t>(named) * 0x9E3779B97F4A7C15u ^ data.size();
 }
 
 std::size_t RichDocBuilder::findPicture(const char* uniqueId, const char* data, std::uint32_t length) const {
-    for (std::size_t i = 0; i < pictures_.size(); ++i) {
-        const PictureEntry& entry = pictures_[i];
-        if (entry.data.size() != length || entry.uniqueId != uniqueId) continue;
-        if (*uniqueId != '\0' || std::memcmp(entry.data.data(), data, length) == 0) return i;
+    const std::string_view id(uniqueId), bytes(data, length);
+    const auto [first, last] = pictureIndex_.equal_range(pictureKey(id, bytes));
+    for (auto candidate = first; candidate != last; ++candidate) {
+        const PictureEntry& entry = pictures_[candidate->second];
+        if (entry.data.size() != length || entry.uniqueId != id) continue;
+        if (!id.empty() || entry.data == bytes) return candidate->second;
     }
     return pictures_.size();
 }
@@ -294,7 +320,11 @@ std::size_t RichDocBuilder::findPicture(const char* uniqueId, const char* data, 
 bool RichDocBuilder::AddPicture(const char* uniqueId, const char* data, std::uint32_t length) {
     if (!uniqueId) uniqueId = "";
     std::size_t number = findPicture(uniqueId, data, length);
-    if (number == pictures_.size()) pictures_.push_back(PictureEntry{uniqueId, std::string(data, length)});
+    if (number == pictures_.size()) {
+        pictures_.push_back(PictureEntry{uniqueId, std::string(data, length)});
+        pictureIndex_.emplace(pictureKey(pictures_.back().uniqueId, pictures_.back().data), number);
+        if (length != 0 && recordSize_ != 0) pictureRecords_ += recordsFor(kAttachmentHeadSize + length, recordSize_);
+    }
     richdoc::RunFormat& format = body_.startRun();
     format[3] = richdoc::kPictureMarker;
     // Numbers above 255 keep their high byte in byte 1, which readers take
@@ -303,7 +333,7 @@ bool RichDocBuilder::AddPicture(const char* uniqueId, const char* data, std::uin
     format[0] = static_cast<std::uint8_t>(number & 0xFF);
     format[1] = static_cast<std::uint8_t>((number >> 8) & 0xFF);
     body_.startRun();
-    return true;
+    return fits();
 }
 
 // --- Output -------------------------------------------------------------
@@ -354,34 +384,54 @@ bool RichDocBuilder::SetParagraphFormat(const std::uint8_t* format) {
     return put(item, sizeof item);
 }
 
-std::uint32_t RichDocBuilder::fontNamesSize() const {
-    std::uint32_t size = 0;
-    for (const FontEntry& font : replacedFonts_) size += static_cast<std::uint32_t>(font.name.size()) + 1;
-    for (const FontEntry& font : fonts_)
-        if (font.used) size += static_cast<std::uint32_t>(font.name.size()) + 1;
-    return size;
-}
-
-bool RichDocBuilder::writeHeader(std::uint32_t tableLength) {
-    const std::uint8_t mark[2] = {richdoc::MarkItem, richdoc::HeaderItem};
-    return stream_->writeBytes(mark, 2) == 2 && stream_->writeLong(static_cast<std::uint32_t>(body_.paragraphs().size())) &&
-           stream_->writeLong(static_cast<std::uint32_t>(body_.runs().size())) &&
-           stream_->writeLong(static_cast<std::uint32_t>(body_.textLength())) && stream_->writeLong(tableLength);
-}
-
-bool RichDocBuilder::writeFontNames(std::uint32_t size) {
-    if (stream_->putByte(richdoc::FontNamesItem) == -1 || size > 0xFFFF) return false;
-    if (!stream_->writeWord(static_cast<std::uint16_t>(size))) return false;
-    // Names go out by font number: the fonts of replaced tables hold the
-    // first numbers, those of the current table follow.
+std::vector<const RichDocBuilder::FontEntry*> RichDocBuilder::fontsByNumber() const {
+    // The fonts of replaced tables hold the first numbers, those of the
+    // current table follow.
     std::vector<const FontEntry*> used;
     for (const FontEntry& font : replacedFonts_) used.push_back(&font);
     for (const FontEntry& font : fonts_)
         if (font.used) used.push_back(&font);
     std::stable_sort(used.begin(), used.end(),
                      [](const FontEntry* a, const FontEntry* b) { return a->number < b->number; });
-    for (const FontEntry* font : used)
-        if (stream_->writeBytes(font->name.c_str(), static_cast<unsigned>(font->name.size() + 1)) == -1)
+    return used;
+}
+
+std::size_t RichDocBuilder::keepFontNames() {
+    // The font names item counts its bytes in 16 bits. Names past that are
+    // left out, the last ones by number, so that every kept font keeps its
+    // number; runs in a left-out font take the document's first font.
+    const std::vector<const FontEntry*> used = fontsByNumber();
+    std::uint32_t size = 0;
+    std::size_t kept = 0;
+    for (; kept < used.size(); ++kept) {
+        const std::uint32_t next = size + static_cast<std::uint32_t>(used[kept]->name.size()) + 1;
+        if (next > kMaxFontNamesSize) break;
+        size = next;
+    }
+    if (kept < used.size()) {
+        if (kept <= kMaxFontNumber) {
+            std::array<std::uint8_t, 256> fontMap{};
+            for (std::size_t number = 0; number < kept; ++number) fontMap[number] = static_cast<std::uint8_t>(number);
+            body_.renumberFonts(fontMap);
+        }
+        keptFontNames_ = kept;
+    }
+    return size;
+}
+
+bool RichDocBuilder::writeHeader(std::uint32_t tableLength) {
+    const std::uint8_t mark[2] = {richdoc::MarkItem, richdoc::HeaderItem};
+    return stream_->writeBytes(mark, 2) == 2 && stream_->writeLong(static_cast<std::uint32_t>(body_.paragraphCount())) &&
+           stream_->writeLong(static_cast<std::uint32_t>(body_.runCount())) &&
+           stream_->writeLong(static_cast<std::uint32_t>(body_.textLength())) && stream_->writeLong(tableLength);
+}
+
+bool RichDocBuilder::writeFontNames(std::uint32_t size) {
+    if (stream_->putByte(richdoc::FontNamesItem) == -1 || !stream_->writeWord(static_cast<std::uint16_t>(size)))
+        return false;
+    const std::vector<const FontEntry*> used = fontsByNumber();
+    for (std::size_t i = 0; i < used.size() && i < keptFontNames_; ++i)
+        if (stream_->writeBytes(used[i]->name.c_str(), static_cast<unsigned>(used[i]->name.size() + 1)) == -1)
             return false;
     return true;
 }
@@ -400,8 +450,6 @@ void RichDocBuilder::writeColorTable() {
 }
 
 bool RichDocBuilder::writeParagraphs() {
-    const auto& paragraphs = body_.paragraphs();
-    const auto& runs = body_.runs();
     const auto writeText = [this](const char* data, std::size_t size) { return put(data, size); };
     // A record's worth: the stream's per-call work vanishes, and the block
     // takes no memory that was not in use already (a fresh heap block could
@@ -413,24 +461,22 @@ bool RichDocBuilder::writeParagraphs() {
     } open{*this};
     block_ = block.data();
     blockUsed_ = 0;
-    bool written = true;
-    std::size_t offset = 0;
-    for (std::size_t p = 0; written && p < paragraphs.size(); ++p) {
-        written = SetParagraphFormat(paragraphs[p].format.data());
-        for (std::size_t r = paragraphs[p].firstRun, end = body_.runsEnd(p); written && r < end; ++r) {
-            const ParagraphList::Run& run = runs[r];
-            if (run.length == 0 && !ParagraphList::isMarker(run.format)) continue;
-            written = BeginRun(run.format.data(), run.length) && body_.forEachTextPiece(offset, run.length, writeText);
-            offset += run.length;
-        }
-        // The records being written take the memory of the text written:
-        // a document's text and records are not both held in full.
-        body_.releaseTextBefore(offset);
-    }
+    // The records being written take the memory of the paragraphs written:
+    // a document's body and records are not both held in full.
+    const bool written = body_.drain(
+        [this](const richdoc::ParagraphFormat& format) { return SetParagraphFormat(format.data()); },
+        [this, &writeText](const richdoc::RunFormat& format, std::size_t offset, std::size_t length) {
+            if (length == 0 && !ParagraphList::isMarker(format)) return true;
+            return BeginRun(format.data(), static_cast<std::uint16_t>(length)) &&
+                   body_.forEachTextPiece(offset, length, writeText);
+        });
     return written && flushBlock();
 }
 
 bool RichDocBuilder::EndDocument() {
+    // A document that needs more records than a database can count is
+    // refused before any of it is written.
+    if (!fits()) return false;
     // Attachment failures do not stop the document: its body is still whole.
     WriteAttachment(richdoc::kAttachmentCategory, richdoc::StyleSheetAttachment, styleSheet_.data(),
                     static_cast<std::uint32_t>(styleSheet_.size()));
@@ -441,12 +487,32 @@ bool RichDocBuilder::EndDocument() {
                         static_cast<std::uint32_t>(picture.data.size()));
     stream_->setCategory(richdoc::kBodyCategory);
 
-    std::uint32_t namesSize = fontNamesSize();
+    const std::uint32_t namesSize = static_cast<std::uint32_t>(keepFontNames());
     std::uint32_t tableLength = namesSize + (colorTableUsed() ? richdoc::kColorTableSize : 0);
     if (!writeHeader(tableLength)) return false;
     if (namesSize != 0 && !writeFontNames(namesSize)) return false;
     if (colorTableUsed()) writeColorTable();
     return writeParagraphs();
+}
+
+void RichDocBuilder::limitRecords(std::uint32_t recordSize, std::uint32_t recordCount) {
+    recordSize_ = recordSize;
+    recordLimit_ = recordCount;
+}
+
+bool RichDocBuilder::fits() {
+    if (recordLimit_ == 0 || tooLarge_) return !tooLarge_;
+    // Attachments each start a record; the body starts one after them.
+    const auto attachment = [this](std::uint64_t length) {
+        return length == 0 ? 0 : recordsFor(kAttachmentHeadSize + length, recordSize_);
+    };
+    const std::uint64_t names = std::min<std::uint64_t>(namesSize_, kMaxFontNamesSize);
+    const std::uint64_t body = 2 + richdoc::kHeaderTotalsSize + (names != 0 ? 3 + names : 0) +
+                               (colorTableUsed() ? 2 + richdoc::kColorTableSize : 0) + body_.itemBytes();
+    const std::uint64_t records = attachment(styleSheet_.size()) + attachment(documentInfo_.size()) +
+                                  pictureRecords_ + recordsFor(body, recordSize_);
+    tooLarge_ = records > recordLimit_;
+    return !tooLarge_;
 }
 
 }  // namespace rtfqdoc

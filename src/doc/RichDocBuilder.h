@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "doc/ParagraphList.h"
@@ -16,8 +18,9 @@ namespace rtfqdoc {
 // record per category switch): attachments in category 1, then the mark,
 // header, font names, colour table, paragraphs and runs in category 0.
 //
-// No event operation fails or writes anything. Arguments out of range are
-// handled as documented on each operation; none is an error. Used for one
+// No event operation writes anything, and none fails unless a record limit
+// is set and the document outgrows it (limitRecords). Arguments out of range
+// are handled as documented on each operation; none is an error. Used for one
 // document only: EndDocument frees the text as it writes it, so a second
 // EndDocument fails.
 class RichDocBuilder : public TextStreamWriter {
@@ -30,9 +33,10 @@ public:
     bool WriteString(const char* text) override;
 
     // Writes the whole document; false at the first failure while writing
-    // the header, the font names or a paragraph (also when the used font
-    // names need more than 65535 bytes). Failed attachments or colour table
-    // do not stop it.
+    // the header, the font names or a paragraph, and when the document is
+    // too large for its records. Failed attachments or colour table do not
+    // stop it. Font names past the 65535 bytes of their item are left out
+    // (the last by number), and runs in those fonts take font 0.
     bool EndDocument() override;
 
     // Starts a new font list. Fonts already numbered keep their numbers and
@@ -65,7 +69,8 @@ public:
     bool SetHighlight(int number) override;
     // Sizes above 255 half-points (and below 0) are clamped into the byte.
     bool SetFontSize(int halfPoints) override;
-    // A position outside the font list changes nothing.
+    // A position outside the font list changes nothing. A font numbered
+    // past 255, which a run cannot name, gives the run font 0.
     bool SetFont(int position) override;
     bool EndParagraph() override;
     // Kept only with a non-empty style sheet text and a number up to 255.
@@ -103,6 +108,14 @@ public:
     bool BeginRun(const std::uint8_t* format, std::uint16_t textLength) override;
     bool SetParagraphFormat(const std::uint8_t* format) override;
 
+    // Makes the builder refuse a document that needs more than recordCount
+    // records of recordSize bytes, attachments included: the operation that
+    // takes it past them returns false and every later one too (EndDocument
+    // then writes nothing). Without a limit nothing is refused.
+    void limitRecords(std::uint32_t recordSize, std::uint32_t recordCount);
+    // True once a document was refused for its size.
+    bool tooLarge() const { return tooLarge_; }
+
     // The collected body, for inspection.
     const ParagraphList& body() const { return body_; }
 
@@ -123,7 +136,11 @@ private:
     };
 
     bool setFlag(std::uint8_t flag, bool on);
-    std::uint32_t fontNamesSize() const;
+    std::vector<const FontEntry*> fontsByNumber() const;
+    // The size of the font names that fit their item; runs in fonts left
+    // out are given font 0.
+    std::size_t keepFontNames();
+    bool fits();
     bool colorTableUsed() const { return nextColorNumber_ > 1 || highlightCount_ > 1; }
     bool writeHeader(std::uint32_t tableLength);
     bool writeFontNames(std::uint32_t size);
@@ -133,20 +150,31 @@ private:
     bool put(const void* data, std::size_t size);
     bool flushBlock();
     std::size_t findPicture(const char* uniqueId, const char* data, std::uint32_t length) const;
+    static std::uint64_t pictureKey(std::string_view uniqueId, std::string_view data);
 
     std::string styleSheet_;
     std::string documentInfo_;
     std::vector<PictureEntry> pictures_;
+    // Picture numbers by a hash of what tells pictures apart.
+    std::unordered_multimap<std::uint64_t, std::size_t> pictureIndex_;
     ParagraphList body_;
     std::vector<FontEntry> fonts_;
     // Fonts of earlier tables that runs name, by number.
     std::vector<FontEntry> replacedFonts_;
     int nextFontNumber_ = 0;
+    // The names of the fonts that have a number, with their zero bytes.
+    std::uint64_t namesSize_ = 0;
+    // How many fonts, by number, the font names hold.
+    std::size_t keptFontNames_ = static_cast<std::size_t>(-1);
     std::vector<ColorEntry> incomingColors_;
     std::vector<ColorEntry> textColors_;
     int nextColorNumber_ = 1;
     int highlightCount_ = 1;
     bool pageBreakState_ = false;
+    std::uint32_t recordSize_ = 0;
+    std::uint32_t recordLimit_ = 0;  // 0: no limit
+    std::uint64_t pictureRecords_ = 0;
+    bool tooLarge_ = false;
     // While the paragraphs are written their items gather in a block on the
     // stack and reach the stream a block at a time, not two or three calls
     // per run; null (no block open) otherwise.

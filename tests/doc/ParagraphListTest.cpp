@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "BodyDescription.h"
 
 namespace rtfqdoc {
 namespace {
 
-std::vector<std::size_t> runLengths(const ParagraphList& body) {
-    std::vector<std::size_t> lengths;
-    for (const auto& run : body.runs()) lengths.push_back(run.length);
-    return lengths;
-}
+using test::describe;
+using test::runFormats;
+using test::runLengths;
 
 TEST(ParagraphList, TextLongerThanARunItemContinuesInRunsOfTheSameFormat) {
     ParagraphList body;
@@ -22,7 +24,7 @@ TEST(ParagraphList, TextLongerThanARunItemContinuesInRunsOfTheSameFormat) {
     body.append(text.data(), 65000);
     body.append(text.data(), 5000);
     EXPECT_EQ(runLengths(body), (std::vector<std::size_t>{65535, 4465}));
-    for (const auto& run : body.runs()) EXPECT_EQ(run.format[3], richdoc::BoldFlag);
+    for (const auto& format : runFormats(body)) EXPECT_EQ(format[3], richdoc::BoldFlag);
     EXPECT_EQ(body.text().size(), 70000u);
 }
 
@@ -42,18 +44,135 @@ TEST(ParagraphList, KeepsEveryByteIncludingZero) {
     EXPECT_EQ(runLengths(body), (std::vector<std::size_t>{4}));
 }
 
-TEST(ParagraphList, ParagraphsIndexTheirRuns) {
+TEST(ParagraphList, ParagraphsHoldTheirRunsAndCount) {
     ParagraphList body;
     body.append("a\tb", 3);
     body.endParagraph(false);
     body.endParagraph(true);
     body.append("c", 1);
-    ASSERT_EQ(body.paragraphs().size(), 3u);
-    EXPECT_EQ(body.paragraphs()[1].firstRun, 2u);
-    EXPECT_EQ(body.runsEnd(0), 2u);
-    EXPECT_EQ(body.runsEnd(2), 4u);
-    EXPECT_EQ(body.paragraphs()[2].format[5], richdoc::kPageBreakBeforeBit);
-    EXPECT_EQ(runLengths(body), (std::vector<std::size_t>{1, 2, 0, 1}));
+    EXPECT_EQ(describe(body),
+              "000000000000000000000000: 00180000'a' 00180000'\tb'\n"
+              "000000000000000000000000: 00180000''\n"
+              "000000000020000000000000: 00180000'c'\n");
+    EXPECT_EQ(body.paragraphCount(), 3u);
+    EXPECT_EQ(body.runCount(), 4u);
+    // Two paragraph items, three run items with their text; the empty run is
+    // not written.
+    EXPECT_EQ(body.itemBytes(), 3 * ParagraphList::kParagraphItemSize + 3 * ParagraphList::kRunItemSize + 4);
+}
+
+// The frozen paragraphs and runs are kept as differences from the ones
+// before them. A long pseudo-random series of every kind of change, long
+// enough to cross many log chunks, reads back as a plain model of the same
+// series says it must.
+TEST(ParagraphList, ReadsBackEverySeriesOfChangesAsAPlainModelHoldsIt) {
+    struct ModelRun {
+        richdoc::RunFormat format;
+        std::string text;
+    };
+    struct ModelParagraph {
+        richdoc::ParagraphFormat format;
+        std::vector<ModelRun> runs;
+    };
+    std::vector<ModelParagraph> model{{richdoc::ParagraphFormat{}, {{richdoc::kDefaultRunFormat, ""}}}};
+    richdoc::RunFormat carryOver = richdoc::kDefaultRunFormat;
+    const auto modelStartRun = [&]() -> richdoc::RunFormat& {
+        ModelRun& last = model.back().runs.back();
+        richdoc::RunFormat candidate = last.format;
+        if (ParagraphList::isMarker(last.format)) {
+            candidate = carryOver;
+        } else {
+            carryOver = last.format;
+            if (last.text.empty()) return last.format;
+        }
+        model.back().runs.push_back({candidate, ""});
+        return model.back().runs.back().format;
+    };
+
+    ParagraphList body;
+    std::uint32_t random = 12345;
+    const auto next = [&random](std::uint32_t range) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % range;
+    };
+    for (int step = 0; step < 300000; ++step) {
+        switch (next(8)) {
+            case 0:
+            case 1: {
+                const std::string text(1 + next(300), static_cast<char>('a' + next(26)));
+                body.append(text.data(), text.size());
+                model.back().runs.back().text += text;
+                break;
+            }
+            case 2: {  // one format byte changes
+                const auto byte = next(3);
+                const auto value = static_cast<std::uint8_t>(next(4) * (byte == 0 ? 1 : 7));
+                body.startRun()[byte] = value;
+                modelStartRun()[byte] = value;
+                break;
+            }
+            case 3: {  // a marker, as the builder makes one
+                const bool picture = next(2) == 0;
+                const auto number = static_cast<std::uint8_t>(next(256));
+                for (richdoc::RunFormat* format : {&body.startRun(), &modelStartRun()}) {
+                    (*format)[3] = picture ? richdoc::kPictureMarker : richdoc::kBookmarkMarker;
+                    if (picture) (*format)[0] = number;
+                }
+                if (!picture) {
+                    body.append("mark", 4);
+                    model.back().runs.back().text += "mark";
+                }
+                body.startRun();
+                modelStartRun();
+                break;
+            }
+            case 4:
+            case 5: {
+                const bool pageBreak = next(4) == 0;
+                body.endParagraph(pageBreak);
+                richdoc::ParagraphFormat format = model.back().format;
+                richdoc::RunFormat runFormat = model.back().runs.back().format;
+                if (ParagraphList::isMarker(runFormat)) runFormat = richdoc::kDefaultRunFormat;
+                format[5] = static_cast<std::uint8_t>(pageBreak ? format[5] | richdoc::kPageBreakBeforeBit
+                                                                : format[5] & ~richdoc::kPageBreakBeforeBit);
+                model.push_back({format, {{runFormat, ""}}});
+                carryOver = richdoc::kDefaultRunFormat;
+                break;
+            }
+            case 6: {
+                const auto byte = next(12);
+                const auto value = static_cast<std::uint8_t>(next(3));
+                body.currentFormat()[byte] = value;
+                model.back().format[byte] = value;
+                break;
+            }
+            default: {  // fonts renumbered, now and then
+                if (next(500) != 0) break;
+                std::array<std::uint8_t, 256> map;
+                for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>((i * 7 + 3) % 5);
+                body.renumberFonts(map);
+                for (auto& paragraph : model)
+                    for (auto& run : paragraph.runs)
+                        if (!ParagraphList::isMarker(run.format)) run.format[0] = map[run.format[0]];
+                carryOver[0] = map[carryOver[0]];
+                break;
+            }
+        }
+    }
+
+    std::string expected;
+    std::size_t runs = 0;
+    for (const auto& paragraph : model) {
+        expected += test::hex(paragraph.format) + ":";
+        for (const auto& run : paragraph.runs) expected += " " + test::hex(run.format) + "'" + run.text + "'";
+        expected += "\n";
+        runs += paragraph.runs.size();
+    }
+    const std::string described = describe(body);
+    ASSERT_EQ(described.size(), expected.size());
+    EXPECT_TRUE(described == expected);
+    EXPECT_EQ(body.paragraphCount(), model.size());
+    EXPECT_EQ(body.runCount(), runs);
 }
 
 // Text is stored in fixed chunks: pieces of every size across the chunk

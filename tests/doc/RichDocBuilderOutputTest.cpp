@@ -203,24 +203,44 @@ TEST(RichDocBuilderOutput, LongRunIsSplitAndCountedSo) {
     EXPECT_TRUE(body == expected) << test::dumpItemStream(body).substr(0, 400);
 }
 
-TEST(RichDocBuilderOutput, FailsWhenFontNamesOverflowTheirLength) {
+// The font names item counts its bytes in 16 bits: the names that do not
+// fit are left out, the last ones by number, and runs in those fonts take
+// font 0. The document is still written.
+TEST(RichDocBuilderOutput, FontNamesPastTheirLengthAreLeftOutAndTheirRunsTakeFontZero) {
     CategoryStream stream;
     RichDocBuilder builder(&stream);
-    std::string name(40000, 'f');
     builder.BeginFontTable();
-    builder.AddFont(name.c_str());
-    builder.AddFont(name.c_str());
+    builder.AddFont(std::string(40000, 'f').c_str());
+    builder.AddFont(std::string(40000, 'g').c_str());
+    builder.AddFont("h");
     builder.SetStyleSheet("");
-    EXPECT_FALSE(builder.EndDocument());
-    EXPECT_EQ(stream.body(), test::itemBytes("02 04 00000001 00000001 00000000 00013882 03"));
+    builder.SetFont(1);
+    builder.WriteString("x");
+    builder.SetFont(2);
+    builder.WriteString("y");
+    ASSERT_TRUE(builder.EndDocument());
+    Bytes expected = test::itemBytes("02 04 00000001 00000002 00000002 00009C41 03 9C41");
+    expected.insert(expected.end(), 40000, 'f');
+    const Bytes rest = test::itemBytes("00" + kPlainParagraph + "01 0001 00180000 'x' 01 0001 00180000 'y'");
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_TRUE(stream.body() == expected) << test::dumpItemStream(stream.body()).substr(0, 400);
 
-    // Control: names that just fit are written.
+    // Control: names that just fit are all written, and the runs keep their
+    // fonts.
     CategoryStream fits;
     RichDocBuilder fitting(&fits);
     fitting.BeginFontTable();
-    fitting.AddFont(std::string(65534, 'f').c_str());
+    fitting.AddFont(std::string(65532, 'f').c_str());
+    fitting.AddFont("g");
     fitting.SetStyleSheet("");
-    EXPECT_TRUE(fitting.EndDocument());
+    fitting.SetFont(1);
+    fitting.WriteString("x");
+    ASSERT_TRUE(fitting.EndDocument());
+    const Bytes body = fits.body();
+    ASSERT_GT(body.size(), 65535u);
+    EXPECT_EQ(test::itemBytes("03 FFFF"), Bytes(body.begin() + 18, body.begin() + 21));
+    EXPECT_EQ(test::itemBytes("'g' 00" + kPlainParagraph + "01 0001 01180000 'x'"),
+              Bytes(body.begin() + 21 + 65533, body.end()));
 }
 
 TEST(RichDocBuilderOutput, StreamFailureInTheBodyFailsButNotInAttachments) {

@@ -6,39 +6,14 @@
 #include <functional>
 #include <string>
 
+#include "BodyDescription.h"
 #include "io/MemoryStreams.h"
 
 namespace rtfqdoc {
 namespace {
 
-template <typename Bytes>
-std::string hex(const Bytes& bytes) {
-    std::string text;
-    char buffer[4];
-    for (auto byte : bytes) {
-        std::snprintf(buffer, sizeof buffer, "%02X", static_cast<unsigned>(byte));
-        text += buffer;
-    }
-    return text;
-}
-
-// One line per paragraph: its 12 format bytes, then each run as its 4
-// format bytes and its text.
-std::string describe(const ParagraphList& body) {
-    std::string out;
-    const std::string& text = body.text();
-    std::size_t offset = 0;
-    for (std::size_t p = 0; p < body.paragraphs().size(); ++p) {
-        out += hex(body.paragraphs()[p].format) + ":";
-        for (std::size_t r = body.paragraphs()[p].firstRun; r < body.runsEnd(p); ++r) {
-            const auto& run = body.runs()[r];
-            out += " " + hex(run.format) + "'" + text.substr(offset, run.length) + "'";
-            offset += run.length;
-        }
-        out += "\n";
-    }
-    return out;
-}
+using test::describe;
+using test::hex;
 
 struct Case {
     const char* name;
@@ -241,7 +216,7 @@ TEST(RichDocBuilder, PacksLineSpacingModes) {
         builder.SetLineSpacing(static_cast<std::int16_t>(c.twips));
         if (c.multiple) builder.SetLineSpacingMultiple(true);
         builder.SetLineSpacingMultiple(false);
-        EXPECT_EQ(builder.body().paragraphs()[0].format[7], c.expected) << c.name;
+        EXPECT_EQ(test::paragraphFormats(builder.body())[0][7], c.expected) << c.name;
     }
 }
 
@@ -267,8 +242,8 @@ TEST(RichDocBuilder, PictureNumbersAbove255KeepTheirHighByte) {
         std::string data = std::to_string(i);
         builder.AddPicture("", data.data(), static_cast<std::uint32_t>(data.size()));
     }
-    const auto& runs = builder.body().runs();
-    EXPECT_EQ(hex(runs[runs.size() - 2].format), "2C010080");  // 300 = 0x012C, low byte first
+    const auto runs = test::runFormats(builder.body());
+    EXPECT_EQ(hex(runs[runs.size() - 2]), "2C010080");  // 300 = 0x012C, low byte first
 }
 
 }  // namespace
