@@ -36,21 +36,25 @@ int GroupStack::push(const SavedState& state) {
         auto* saved = reinterpret_cast<std::uint8_t*>(&top_);
         const auto* next = reinterpret_cast<const std::uint8_t*>(&state);
         std::size_t count = 0;
-        for (std::size_t i = 0; i < sizeof(SavedState); i += sizeof(std::uint64_t)) {
-            const std::size_t width = sizeof(SavedState) - i < sizeof(std::uint64_t) ? sizeof(SavedState) - i
-                                                                                      : sizeof(std::uint64_t);
-            std::uint64_t a = 0, b = 0;
-            std::memcpy(&a, saved + i, width);
-            std::memcpy(&b, next + i, width);
-            if (a == b) continue;
-            for (std::size_t j = i; j < i + width; ++j) {
+        const auto record = [&](std::size_t from, std::size_t to) {
+            for (std::size_t j = from; j < to; ++j) {
                 if (saved[j] == next[j]) continue;
                 put(static_cast<std::uint8_t>(j));
                 put(saved[j]);
                 saved[j] = next[j];
                 ++count;
             }
+        };
+        // Whole words first: most groups change nothing or one field.
+        constexpr std::size_t kWord = sizeof(std::uint64_t);
+        constexpr std::size_t kWhole = sizeof(SavedState) / kWord * kWord;
+        for (std::size_t i = 0; i < kWhole; i += kWord) {
+            std::uint64_t a, b;
+            std::memcpy(&a, saved + i, kWord);
+            std::memcpy(&b, next + i, kWord);
+            if (a != b) record(i, i + kWord);
         }
+        record(kWhole, sizeof(SavedState));
         put(static_cast<std::uint8_t>(count));
     } else {
         std::memcpy(static_cast<void*>(&top_), &state, sizeof top_);
