@@ -156,7 +156,10 @@ private:
     };
 
     static std::size_t runRecordTail(std::uint8_t head) {
-        return static_cast<std::size_t>(__builtin_popcount(head & 0x0F)) + ((head >> kLengthShift) & 0x03);
+        // Bits set in each value of the format mask (a table: without a
+        // popcount instruction the builtin is a library call).
+        constexpr std::uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+        return std::size_t{kBits[head & 0x0F]} + ((head >> kLengthShift) & 0x03);
     }
     // Decodes the run record at the cursor against base (updated for an
     // ordinary run).

@@ -66,6 +66,7 @@ bool RichDocBuilder::AddFont(const char* name) {
 
 bool RichDocBuilder::SetStyleSheet(const char* rtfText) {
     styleSheet_ = rtfText;
+    recheckAt_ = 0;
     // Fonts used before the style sheet (at least the default font, chosen
     // when the font table ends) already have a number in the runs collected
     // so far; those runs follow their font to its new number.
@@ -93,6 +94,7 @@ bool RichDocBuilder::SetStyleSheet(const char* rtfText) {
 
 bool RichDocBuilder::SetDocumentInfo(const char* rtfText) {
     documentInfo_ = rtfText;
+    recheckAt_ = 0;
     return true;
 }
 
@@ -324,6 +326,7 @@ bool RichDocBuilder::AddPicture(const char* uniqueId, const char* data, std::uin
         pictures_.push_back(PictureEntry{uniqueId, std::string(data, length)});
         pictureIndex_.emplace(pictureKey(pictures_.back().uniqueId, pictures_.back().data), number);
         if (length != 0 && recordSize_ != 0) pictureRecords_ += recordsFor(kAttachmentHeadSize + length, recordSize_);
+        recheckAt_ = 0;
     }
     richdoc::RunFormat& format = body_.startRun();
     format[3] = richdoc::kPictureMarker;
@@ -476,6 +479,7 @@ bool RichDocBuilder::writeParagraphs() {
 bool RichDocBuilder::EndDocument() {
     // A document that needs more records than a database can count is
     // refused before any of it is written.
+    recheckAt_ = 0;
     if (!fits()) return false;
     // Attachment failures do not stop the document: its body is still whole.
     WriteAttachment(richdoc::kAttachmentCategory, richdoc::StyleSheetAttachment, styleSheet_.data(),
@@ -502,6 +506,10 @@ void RichDocBuilder::limitRecords(std::uint32_t recordSize, std::uint32_t record
 
 bool RichDocBuilder::fits() {
     if (recordLimit_ == 0 || tooLarge_) return !tooLarge_;
+    // Counted again only once the body could have outgrown the records left
+    // at the last count; a new picture resets the mark.
+    const std::uint64_t items = body_.itemBytes();
+    if (items < recheckAt_) return true;
     // Attachments each start a record; the body starts one after them.
     const auto attachment = [this](std::uint64_t length) {
         return length == 0 ? 0 : recordsFor(kAttachmentHeadSize + length, recordSize_);
@@ -512,6 +520,7 @@ bool RichDocBuilder::fits() {
     const std::uint64_t records = attachment(styleSheet_.size()) + attachment(documentInfo_.size()) +
                                   pictureRecords_ + recordsFor(body, recordSize_);
     tooLarge_ = records > recordLimit_;
+    if (!tooLarge_) recheckAt_ = items + (recordLimit_ - records) * recordSize_;
     return !tooLarge_;
 }
 

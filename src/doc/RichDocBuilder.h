@@ -174,6 +174,7 @@ private:
     std::uint32_t recordSize_ = 0;
     std::uint32_t recordLimit_ = 0;  // 0: no limit
     std::uint64_t pictureRecords_ = 0;
+    std::uint64_t recheckAt_ = 0;  // item bytes at which fits() counts again
     bool tooLarge_ = false;
     // While the paragraphs are written their items gather in a block on the
     // stack and reach the stream a block at a time, not two or three calls

@@ -127,7 +127,10 @@ int DocDatabase::putBytes(const std::uint8_t* data, unsigned count) {
             continue;
         }
         std::vector<std::uint8_t>& bytes = current->bytes();
-        if (bytes.empty()) bytes.reserve(recordSizeLimit_);
+        // A whole record's room only for a write that fills half of it: a
+        // small attachment in a record of its own would otherwise hold four
+        // kilobytes.
+        if (bytes.empty()) bytes.reserve(count - done >= recordSizeLimit_ / 2 ? recordSizeLimit_ : count - done);
         unsigned block = std::min(count - done, recordSizeLimit_ - current->size());
         bytes.insert(bytes.end(), data + done, data + done + block);
         done += block;
