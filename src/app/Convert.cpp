@@ -77,9 +77,10 @@ bool convert(const char* inputPath, const char* outputPath, const char* title, b
 
     // The document goes to a temporary file beside the target that replaces
     // it only once written whole: a failure leaves no partial file and an
-    // existing file at the path untouched.
+    // existing file at the path untouched. An output that is the input
+    // itself is refused.
     ReplacingFile output;
-    if (!output.open(outputPath)) {
+    if (!output.open(outputPath, input.descriptor())) {
         errorCode = kCannotOpen;
         return false;
     }

@@ -29,17 +29,19 @@ bool decode(const char* inputPath, const char* outputPath) {
         return false;
     }
     ReplacingFile output;
-    if (!output.open(outputPath)) {
+    if (!output.open(outputPath, input.descriptor())) {
         errorCode = kCannotOpen;
         return false;
     }
     if (!exportRtf(database, output.stream())) {
         errorCode = kWriteFailed;
         // A failed decode still closes its RTF, so what was written is kept
-        // for the reader to salvage. An export that wrote nothing (the text
-        // did not decompress) leaves any existing file alone instead of
-        // emptying it.
-        if (output.stream().position() > 0) output.commit(ReplacingFile::Durability::Unsynced);
+        // for the reader to salvage where that costs nothing: at a path that
+        // held no file, or in a pipe or device that has it already. An
+        // existing file stays as it was, and an export that wrote nothing
+        // (the text did not decompress) leaves no file either.
+        if (output.stream().position() > 0 && !output.replacesExistingFile())
+            output.commit(ReplacingFile::Durability::Unsynced);
         return false;
     }
     // Not synced: the RTF can be made again from the database.

@@ -4,7 +4,10 @@
 // nothing to do, and otherwise sets errorCode and returns false. No driver
 // leaves a partial file behind: output goes to a temporary file that replaces
 // the target only when the whole write succeeded. The one exception is a
-// decode that fails inside the document (see decode).
+// decode that fails inside the document at a path that held no file (see
+// decode). An output that leads to the input file is refused with code 2
+// before anything is written. Pipes, devices and /dev/stdout are written in
+// place.
 namespace rtfqdoc {
 
 // -c: compresses the text records of a PalmDOC database in place.
@@ -20,9 +23,9 @@ bool isRtfFile(const char* path);
 
 // -d: a Palm text database becomes RTF. An unopenable input or output gives
 // code 2, an unreadable database code 3, both with no output file. A failed
-// export gives code 4; when it had written RTF (an invalid rich document is
-// still closed) that RTF replaces the output file, otherwise the output is
-// left untouched.
+// export gives code 4 and leaves an existing output file as it was; when it
+// had written RTF (an invalid rich document is still closed) and the path
+// held no file, that RTF is kept there.
 bool decode(const char* inputPath, const char* outputPath);
 
 }  // namespace rtfqdoc

@@ -23,6 +23,8 @@ public:
     // names a folder (which stdio would open on Linux, only to fail later).
     bool open(const char* path);
     void close();
+    // The open file's descriptor, -1 when closed.
+    int descriptor() const { return file_ ? fileno(file_) : -1; }
 
     int getByte() override;
     int ungetByte(int byte) override;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace rtfqdoc {
@@ -74,6 +75,14 @@ public:
         if (started_) return;
         started_ = true;
         owner_ = getpid();
+        // The workers hold off the termination signals (they inherit the
+        // mask), so these always reach the caller's thread, which may defer
+        // them around a step that must not be cut in half.
+        sigset_t held;
+        sigset_t previous;
+        sigemptyset(&held);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &previous);
         // One thread starts the others, so the caller goes back to its work
         // at once; workers join in as they come up.
         try {
@@ -81,6 +90,7 @@ public:
         } catch (const std::system_error&) {
             // No worker at all: every job runs on its caller.
         }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
 
     bool run(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {

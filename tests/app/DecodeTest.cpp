@@ -101,19 +101,27 @@ TEST(DecodeTest, ARichDocumentDecodesToRtfWhetherCompressedOrNot) {
     }
 }
 
-TEST(DecodeTest, AnInvalidRichDocumentKeepsTheClosedRtfWrittenSoFarWithCodeFour) {
+// At a path that held no file the closed RTF written so far is kept for
+// the reader to salvage; an existing file stays byte for byte as it was.
+TEST(DecodeTest, AnInvalidRichDocumentFailsWithCodeFourAndSparesAnExistingFile) {
     TempFolder folder;
     writeRichDocument(folder.file("bad.pdb"), {kParagraphItem + "\x07" + kRunItem}, true);
-    writeFile(folder.file("out.rtf"), bytesOf("old"));
-    auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("bad.pdb"), folder.file("out.rtf")});
+    auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("bad.pdb"), folder.file("new.rtf")});
     EXPECT_EQ(result.status, 4);
     EXPECT_EQ(result.output, failureLine(4));
-    EXPECT_EQ(asText(readFile(folder.file("out.rtf"))), kProlog + kPlainParagraph + " }");
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"bad.pdb", "out.rtf"}));
+    EXPECT_EQ(asText(readFile(folder.file("new.rtf"))), kProlog + kPlainParagraph + " }");
+
+    writeFile(folder.file("out.rtf"), bytesOf("old"));
+    result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("bad.pdb"), folder.file("out.rtf")});
+    EXPECT_EQ(result.status, 4);
+    EXPECT_EQ(result.output, failureLine(4));
+    EXPECT_EQ(asText(readFile(folder.file("out.rtf"))), "old");
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"bad.pdb", "new.rtf", "out.rtf"}));
 
     // Control: the same document with a mark item in place of the bad code.
     writeRichDocument(folder.file("good.pdb"), {kParagraphItem + "\x02" + kRunItem}, true);
     EXPECT_EQ(runProgram(RTFQDOC_BINARY, {"-d", folder.file("good.pdb"), folder.file("out.rtf")}).status, 0);
+    EXPECT_NE(asText(readFile(folder.file("out.rtf"))), "old");
 }
 
 TEST(DecodeTest, TextThatDoesNotDecompressFailsWithCodeSixAndLeavesTheOutputAlone) {

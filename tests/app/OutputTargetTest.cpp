@@ -1,0 +1,371 @@
+// Where the program's output goes and what it does to what is already
+// there: pipes, FIFOs, devices and /dev/stdout are written in place; a
+// replaced file keeps its owner, group, mode and attributes; a termination
+// signal leaves no temporary file; names of any allowed length can be
+// written; and the file being read is never the one replaced.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/GeneratedText.h"
+#include "support/PdbBytes.h"
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+
+namespace rtfqdoc {
+namespace {
+
+using test::Bytes;
+using test::readFile;
+using test::runProgram;
+using test::TempFolder;
+using test::writeFile;
+
+constexpr uid_t kNobody = 65534;
+constexpr const char* kRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 One paragraph.\\par Another {\\b one}.}";
+
+std::string failureLine(int code) { return "Error processing files (" + std::to_string(code) + ")\n"; }
+
+// An uncompressed PalmDOC text database of two records.
+Bytes textDatabase() {
+    test::PdbLayout layout;
+    layout.name = "Text";
+    layout.records = {{0, 0, test::docHeaderBytes(1, 24, 2)},
+                      {0, 0, test::bytesOf("First line\nsecond ")},
+                      {0, 0, test::bytesOf("line\n")}};
+    layout.records[0].bytes.resize(16);
+    return test::pdbBytes(layout);
+}
+
+// What the program writes into a regular file for these arguments, the
+// output path among them.
+Bytes writtenToAFile(const std::vector<std::string>& arguments, const std::string& output) {
+    EXPECT_EQ(runProgram(RTFQDOC_BINARY, arguments).status, 0);
+    return readFile(output);
+}
+
+struct Folder : TempFolder {
+    Folder() {
+        writeFile(file("doc.pdb"), textDatabase());
+        writeFile(file("doc.rtf"), test::bytesOf(kRtf));
+        reference = writtenToAFile({"-d", file("doc.pdb"), file("reference.rtf")}, file("reference.rtf"));
+    }
+    Bytes reference;
+};
+
+TEST(SpecialOutput, AFifoReaderGetsTheDocumentAndItsEnd) {
+    Folder folder;
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // Opened before the program runs and without waiting, so that a program
+    // that never opens the FIFO cannot leave the reader waiting for ever.
+    const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> ended{false};
+    Bytes received;
+    bool sawEnd = false;
+    std::thread reader([&]() {
+        char buffer[4096];
+        for (bool last = false; !last;) {
+            last = ended.load();
+            ssize_t n;
+            while ((n = read(fd, buffer, sizeof buffer)) > 0) received.insert(received.end(), buffer, buffer + n);
+            sawEnd = n == 0 && !received.empty();
+            if (!last) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("doc.pdb"), fifo});
+    ended = true;
+    reader.join();
+    close(fd);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(received, folder.reference);
+    EXPECT_TRUE(sawEnd) << "the FIFO was not closed";
+    struct stat info {};
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"doc.pdb", "doc.rtf", "fifo", "reference.rtf"}));
+}
+
+// A copy of /dev/null: as root the real one would be replaced by a regular
+// file if anything went wrong.
+TEST(SpecialOutput, ADeviceNodeStaysTheDevice) {
+    Folder folder;
+    const std::string device = folder.file("null");
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "needs the right to mknod";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-d", folder.file("doc.pdb"), device},
+          std::vector<std::string>{folder.file("doc.rtf"), device, "Title"}}) {
+        SCOPED_TRACE(arguments[0]);
+        const auto result = runProgram(RTFQDOC_BINARY, arguments);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.output, "");
+        struct stat info {};
+        ASSERT_EQ(lstat(device.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+        EXPECT_EQ(info.st_rdev, makedev(1, 3));
+    }
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"doc.pdb", "doc.rtf", "null", "reference.rtf"}));
+}
+
+// /dev/stdout leads to whatever the shell connected: a pipe gets the
+// document, "> file" holds just the document, ">> file" gets it appended.
+TEST(SpecialOutput, StandardOutputGetsTheDocumentWhereverItLeads) {
+    Folder folder;
+    const std::string pdb = folder.file("doc.pdb");
+    const std::string out = folder.file("out");
+    const Bytes reference = folder.reference;
+
+    const auto piped = runProgram(RTFQDOC_BINARY, {"-d", pdb, "/dev/stdout"});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.output, std::string(reference.begin(), reference.end()));
+    const std::string converted = folder.file("converted.pdb");
+    const Bytes database = writtenToAFile({folder.file("doc.rtf"), converted, "Title"}, converted);
+    const auto pipedDatabase = runProgram(RTFQDOC_BINARY, {folder.file("doc.rtf"), "/dev/stdout", "Title"});
+    EXPECT_EQ(pipedDatabase.status, 0);
+    EXPECT_EQ(pipedDatabase.output, std::string(database.begin(), database.end()));
+
+    struct Case {
+        const char* redirection;
+        std::string before;
+        std::string after;
+    };
+    const std::string rtf(reference.begin(), reference.end());
+    const Case cases[] = {
+        {">", "an earlier file\n", rtf},
+        {">>", "an earlier line\n", "an earlier line\n" + rtf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        writeFile(out, test::bytesOf(c.before));
+        const std::string script = std::string("exec \"$0\" -d \"$1\" /dev/stdout ") + c.redirection + " \"$2\"";
+        const auto result = runProgram("/bin/sh", {"-c", script, RTFQDOC_BINARY, pdb, out});
+        EXPECT_EQ(result.status, 0);
+        const Bytes written = readFile(out);
+        EXPECT_EQ(std::string(written.begin(), written.end()), c.after);
+    }
+}
+
+struct FileState {
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+};
+
+FileState stateOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return {info.st_uid, info.st_gid, info.st_mode & 07777};
+}
+
+std::string attributeOf(const std::string& path, const char* name) {
+    char value[64];
+    const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? std::string() : std::string(value, static_cast<std::size_t>(size));
+}
+
+// -c writes a new file in place of the old one: it belongs to the old
+// file's owner and group, has its mode and extended attributes, and a hard
+// link to the old file keeps the old bytes.
+TEST(ReplacedFile, KeepsOwnerGroupModeAndAttributesAcrossCompressInPlace) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+    TempFolder folder;
+    const std::string pdb = folder.file("book.pdb");
+    const std::string link = folder.file("link.pdb");
+    const Bytes original = textDatabase();
+    writeFile(pdb, original);
+    ASSERT_EQ(chown(pdb.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(chmod(pdb.c_str(), 0640), 0);
+    const bool hasAttributes = setxattr(pdb.c_str(), "user.origin", "scanned", 7, 0) == 0;
+    ASSERT_EQ(::link(pdb.c_str(), link.c_str()), 0);
+
+    const auto result = runProgram(RTFQDOC_BINARY, {"-c", pdb});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_NE(readFile(pdb), original) << "the file was not rewritten";
+    const FileState state = stateOf(pdb);
+    EXPECT_EQ(state.owner, kNobody);
+    EXPECT_EQ(state.group, kNobody);
+    EXPECT_EQ(state.mode, 0640u);
+    if (hasAttributes) {
+        EXPECT_EQ(attributeOf(pdb, "user.origin"), "scanned");
+    }
+    EXPECT_EQ(readFile(link), original);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"book.pdb", "link.pdb"}));
+}
+
+// Runs the program with its standard output thrown away and the given
+// signals at their defaults (as a shell starts a foreground job), without
+// waiting for it.
+pid_t start(const std::vector<std::string>& arguments) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+        std::vector<char*> argv{const_cast<char*>(RTFQDOC_BINARY)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(RTFQDOC_BINARY, argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+bool holdsTemporaryFile(const TempFolder& folder) {
+    for (const std::string& name : folder.entries())
+        if (name.rfind(".out.pdb.", 0) == 0) return true;
+    return false;
+}
+
+// An RTF file large enough that its conversion writes for a while.
+std::string largeRtf() {
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    const std::string prose = test::englishProse(std::size_t{24} << 20, 7);
+    for (std::size_t at = 0; at < prose.size(); at += 2000) rtf += prose.substr(at, 2000) + "\\par ";
+    return rtf + "}";
+}
+
+// Interrupted while its temporary file exists, the program removes it and
+// dies of the signal; the existing output stays as it was.
+TEST(Interrupted, ATerminationSignalLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const std::string input = folder.file("big.rtf");
+    const std::string output = folder.file("out.pdb");
+    const std::string rtf = largeRtf();
+    writeFile(input, test::bytesOf(rtf));
+    const Bytes old = test::bytesOf("an earlier document");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        writeFile(output, old);
+        const pid_t child = start({input, output, "Big"});
+        ASSERT_GT(child, 0);
+        bool seen = false;
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!seen && waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
+            seen = holdsTemporaryFile(folder);
+            if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (seen) {
+            kill(child, signal);
+            waitpid(child, &status, 0);
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        ASSERT_TRUE(seen) << "the conversion ended before its temporary file was seen";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"big.rtf", "out.pdb"}));
+        EXPECT_EQ(readFile(output), old);
+    }
+    // Control: left alone, the same conversion replaces the output.
+    const auto result = runProgram(RTFQDOC_BINARY, {input, output, "Big"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(readFile(output), old);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"big.rtf", "out.pdb"}));
+}
+
+// The temporary name is made to fit however long the output's name is,
+// down to a name that uses all the folder allows; a long name cut inside a
+// multi-byte character still works.
+TEST(LongOutputName, NamesUpToTheLimitCanBeWrittenAndCompressed) {
+    TempFolder folder;
+    if (pathconf(folder.path().c_str(), _PC_NAME_MAX) != 255) GTEST_SKIP() << "needs a folder whose names may be 255 bytes";
+    writeFile(folder.file("doc.pdb"), textDatabase());
+    const std::string accented = "\xC3\xA9";  // two bytes, 'e' with an acute accent
+    std::string cutInside;
+    while (cutInside.size() < 254) cutInside += accented;
+    cutInside += "x";  // 255 bytes; a cut after 247 would fall inside a character
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"control: a short name", "short.rtf"},
+        {"247 bytes", std::string(243, 'a') + ".rtf"},
+        {"248 bytes", std::string(244, 'a') + ".rtf"},
+        {"255 bytes", std::string(251, 'a') + ".rtf"},
+        {"255 bytes of accented letters", cutInside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(c.file);
+        const auto decoded = runProgram(RTFQDOC_BINARY, {"-d", folder.file("doc.pdb"), path});
+        EXPECT_EQ(decoded.status, 0);
+        EXPECT_EQ(decoded.output, "");
+        EXPECT_FALSE(readFile(path).empty());
+        writeFile(path, textDatabase());
+        const auto compressed = runProgram(RTFQDOC_BINARY, {"-c", path});
+        EXPECT_EQ(compressed.status, 0);
+        EXPECT_NE(readFile(path), textDatabase());
+        std::vector<std::string> expected{c.file, "doc.pdb"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(folder.entries(), expected);
+        std::filesystem::remove(path);
+    }
+}
+
+// Whatever spelling or link leads the output back to the input, the input
+// is never replaced by its own conversion: code 2 before anything is written.
+TEST(OutputIsTheInput, IsRefusedWithCodeTwoAndTheInputKept) {
+    Folder folder;
+    const std::string pdb = folder.file("doc.pdb");
+    const std::string rtf = folder.file("doc.rtf");
+    ASSERT_EQ(symlink("doc.pdb", folder.file("pdb.link").c_str()), 0);
+    ASSERT_EQ(link(rtf.c_str(), folder.file("rtf.hard").c_str()), 0);
+    const std::vector<std::string> names = folder.entries();
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"decode: the same path", {"-d", pdb, pdb}, 2},
+        {"decode: another spelling", {"-d", pdb, folder.file("./doc.pdb")}, 2},
+        {"decode: a symbolic link", {"-d", pdb, folder.file("pdb.link")}, 2},
+        {"convert: the same path", {rtf, rtf, "Title"}, 2},
+        {"convert: a hard link", {rtf, folder.file("rtf.hard"), "Title"}, 2},
+        {"control: decode to another file", {"-d", pdb, folder.file("reference.rtf")}, 0},
+    };
+    const Bytes pdbBefore = readFile(pdb);
+    const Bytes rtfBefore = readFile(rtf);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = runProgram(RTFQDOC_BINARY, c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.output, c.status ? failureLine(c.status) : "");
+        EXPECT_EQ(readFile(pdb), pdbBefore);
+        EXPECT_EQ(readFile(rtf), rtfBefore);
+        EXPECT_EQ(folder.entries(), names);
+    }
+    // Standard output sent back into the input by the shell: the document is
+    // not appended to it, only the failure line, which goes to standard
+    // output.
+    const auto result =
+        runProgram("/bin/sh", {"-c", "exec \"$0\" -d \"$1\" /dev/stdout >> \"$1\"", RTFQDOC_BINARY, pdb});
+    EXPECT_EQ(result.status, 2);
+    Bytes expected = pdbBefore;
+    const std::string line = failureLine(2);
+    expected.insert(expected.end(), line.begin(), line.end());
+    EXPECT_EQ(readFile(pdb), expected);
+}
+
+}  // namespace
+}  // namespace rtfqdoc
