@@ -39,7 +39,7 @@ bool decode(const char* inputPath, const char* outputPath) {
         // for the reader to salvage where that costs nothing: at a path that
         // held no file, or in a pipe or device that has it already. An
         // existing file stays as it was, and an export that wrote nothing
-        // (the text did not decompress) leaves no file either.
+        // leaves no file either.
         if (output.stream().position() > 0 && !output.replacesExistingFile())
             output.commit(ReplacingFile::Durability::Unsynced);
         return false;
