@@ -24,4 +24,10 @@ const char* SpecialCharKeyword(int code, const SpecialChar* table);
 // ANSI code for the Mac code 0x80 + k; 0 means the byte yields no character.
 extern const std::uint8_t kMacToAnsi[128];
 
+// The code page 1252 byte for the Unicode character code: the tab, printable
+// ASCII, U+00A0 to U+00FF, and the 27 characters the code page keeps at 0x80
+// to 0x9F (euro sign, curly quotes, dashes and the like). -1 for any other
+// code, the C0 and C1 controls included.
+int cp1252Byte(std::int32_t code);
+
 }  // namespace rtfqdoc

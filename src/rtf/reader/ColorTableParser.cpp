@@ -25,6 +25,7 @@ struct Entry {
 
 int ColorTableParser::read() {
     reader_.ColorTableBegin();
+    palette_.clear();
     int c = tokenizer_.nextSignificant();
     tokenizer_.pushBack(c);
     bool hideFirst = c != ';';
@@ -37,8 +38,11 @@ int ColorTableParser::read() {
             return 0;
         }
         if (c == ';') {
-            if (!entry.empty) {
+            if (entry.empty) {
+                palette_.addAutomatic();
+            } else {
                 if (!entry.complete()) return 10;
+                palette_.addColor(entry.value[0], entry.value[1], entry.value[2]);
                 if (hideFirst)
                     hideFirst = false;
                 else

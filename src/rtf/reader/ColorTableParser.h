@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rtf/reader/RtfTokenizer.h"
+#include "rtf/reader/ShadingPalette.h"
 
 namespace rtfqdoc {
 
@@ -13,10 +14,13 @@ class RtfReader;
 // (Word 2016 writes \ctint and \cshade words before them), so entries have
 // no length limit. An entry that is only ";" is passed over. A table whose
 // first entry is not empty starts with the default colour, which is not
-// announced.
+// announced. The palette gets every entry, in table order, the empty and
+// unannounced ones included, so that its positions are the RTF colour
+// numbers; an entry cut short by the closing brace is left out of both.
 class ColorTableParser {
 public:
-    ColorTableParser(RtfTokenizer& tokenizer, RtfReader& reader) : tokenizer_(tokenizer), reader_(reader) {}
+    ColorTableParser(RtfTokenizer& tokenizer, RtfReader& reader, ShadingPalette& palette)
+        : tokenizer_(tokenizer), reader_(reader), palette_(palette) {}
 
     // Raises ColorTableBegin, ColorTableEntry per announced colour and, at
     // the closing brace, ColorTableEnd. 0 when the table was read; 10 for an
@@ -27,6 +31,7 @@ public:
 private:
     RtfTokenizer& tokenizer_;
     RtfReader& reader_;
+    ShadingPalette& palette_;
 };
 
 }  // namespace rtfqdoc

@@ -59,6 +59,8 @@ constexpr PropertyAction kPropertyActions[] = {
     integerField(Paragraph, offsetof(ParaProps, lineSpacing)),
     byteField(Paragraph, offsetof(ParaProps, lineSpacingMultiple)),
     integerField(Paragraph, offsetof(ParaProps, outlineLevel)),
+    byteField(Character, offsetof(CharProps, hidden)),
+    integerField(Character, offsetof(CharProps, unicodeFallback)),
 };
 
 constexpr ControlWordEntry kControlWords[] = {
@@ -67,7 +69,26 @@ constexpr ControlWordEntry kControlWords[] = {
     {"ul", 1, false, 2, ByRow},
     // How Word, WordPad and TextEdit end underlining.
     {"ulnone", 0, true, 2, ByRow},
+    // The kinds of underline (words, double, dotted, dashed, thick, wavy...)
+    // are all underline: the document has one kind.
+    {"ulw", 1, false, 2, ByRow},
+    {"uldb", 1, false, 2, ByRow},
+    {"uld", 1, false, 2, ByRow},
+    {"uldash", 1, false, 2, ByRow},
+    {"uldashd", 1, false, 2, ByRow},
+    {"uldashdd", 1, false, 2, ByRow},
+    {"ulth", 1, false, 2, ByRow},
+    {"ulthd", 1, false, 2, ByRow},
+    {"ulthdash", 1, false, 2, ByRow},
+    {"ulthdashd", 1, false, 2, ByRow},
+    {"ulthdashdd", 1, false, 2, ByRow},
+    {"ulldash", 1, false, 2, ByRow},
+    {"ulthldash", 1, false, 2, ByRow},
+    {"ulwave", 1, false, 2, ByRow},
+    {"ulhwave", 1, false, 2, ByRow},
+    {"ululdbwave", 1, false, 2, ByRow},
     {"strike", 1, false, 3, ByRow},
+    {"striked", 1, false, 3, ByRow},  // double strike, the document's one strike
     {"li", 0, false, 4, ByRow},
     {"ri", 0, false, 5, ByRow},
     {"fi", 0, false, 6, ByRow},
@@ -106,6 +127,10 @@ constexpr ControlWordEntry kControlWords[] = {
     {"nosupersub", 0, true, 29, ByRow},
     {"super", 1, true, 29, ByRow},
     {"sub", 2, true, 29, ByRow},
+    // LibreOffice writes every superscript and subscript as a raised or
+    // lowered baseline; 6 half-points is what a bare word means.
+    {"up", 6, false, 29, ByRow, ValueRule::Raise},
+    {"dn", 6, false, 29, ByRow, ValueRule::Lower},
     {"ansi", 0, true, 30, Charset},
     {"mac", 1, true, 30, Charset},
     {"s", 0, false, 31, ByRow},
@@ -114,10 +139,14 @@ constexpr ControlWordEntry kControlWords[] = {
     {"keepn", 1, true, 34, ByRow},
     {"cf", 0, false, 35, ByRow},
     {"highlight", 0, false, 36, ByRow},
+    // Character shading, which LibreOffice writes for highlighted text.
+    {"chcbpat", 0, false, 36, ByRow, ValueRule::ShadingColor},
     {"sl", 0, false, 37, ByRow},
     {"slmult", 0, false, 38, ByRow},
     {"outlinelevel", 0, false, 39, ByRow},
     {"deff", 0, false, 28, DefaultFontWord},
+    {"v", 1, false, 40, ByRow},
+    {"uc", 1, false, 41, ByRow},
 };
 
 }  // namespace rtfqdoc

@@ -26,6 +26,13 @@ struct PropertyAction {
 // The others raise a fixed hook whatever the row says.
 enum class Announcement : std::uint8_t { ByRow, DefaultFontWord, Charset, PageBreakBefore };
 
+// What a word stores for the value it applies. AsGiven: the value itself.
+// Raise and Lower (\up, \dn): the super/subscript a shift of the baseline
+// by that many half-points up or down amounts to (0 for none).
+// ShadingColor (\chcbpat): the \highlight number nearest to that
+// colour-table entry (0 for none).
+enum class ValueRule : std::uint8_t { AsGiven, Raise, Lower, ShadingColor };
+
 // One row of the control-word table. A word applies its parameter when it has
 // one and useDefault is clear, its default value otherwise.
 struct ControlWordEntry {
@@ -34,14 +41,15 @@ struct ControlWordEntry {
     bool useDefault;
     std::uint8_t propertyRow;
     Announcement announcement;
+    ValueRule rule = ValueRule::AsGiven;
 };
 
-// The 40 rows of the property-action table; the control-word table names
-// rows by their position here.
-extern const PropertyAction kPropertyActions[40];
+// The rows of the property-action table; the control-word table names rows
+// by their position here.
+extern const PropertyAction kPropertyActions[42];
 
 // The rows of the control-word table.
-extern const ControlWordEntry kControlWords[55];
+extern const ControlWordEntry kControlWords[77];
 
 // The field a row addresses in its group's record, read as a whole value
 // (a byte field as 0..255) and written as the row's action stores (a byte

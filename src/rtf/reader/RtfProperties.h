@@ -16,7 +16,11 @@ struct CharProps {
     std::int32_t font = 0;       // number given by the font table
     std::uint8_t superSub = 0;   // 0 normal, 1 superscript, 2 subscript
     std::int32_t textColor = 0;  // colour-table index
-    std::int32_t highlight = 0;  // colour-table index
+    std::int32_t highlight = 0;  // \highlight number
+    std::uint8_t hidden = 0;     // \v: the text is not part of the document
+    // \uc: how many characters of fallback follow a \u escape. Scoped by
+    // groups like the properties above, but \plain leaves it alone.
+    std::int32_t unicodeFallback = 1;
 
     bool operator==(const CharProps&) const = default;
 };

@@ -32,6 +32,8 @@ bool RtfReader::Read() {
     properties_ = RtfProperties{};
     announcer_.reset();
     defaultFont_ = 0;
+    shading_.clear();
+    fallbackLeft_ = 0;
     textCount_ = 0;
     if (const int code = parse()) {
         errorCode_ = code;
@@ -60,7 +62,14 @@ int RtfReader::parse() {
         case '\\': code = textCount_ == 0 || flush() ? dispatchWord() : 10; break;
         case '{': code = textCount_ == 0 || flush() ? openGroup() : 10; break;
         case '}': code = textCount_ == 0 || flush() ? closeGroupAndAnnounce() : 10; break;
-        default: code = skipping_ ? 0 : appendCharacter(c); break;
+        default:
+            if (skipping_) break;
+            if (fallbackLeft_ > 0) {
+                --fallbackLeft_;
+                break;
+            }
+            code = appendCharacter(c);
+            break;
         }
         if (code) return code;
     }
@@ -78,6 +87,7 @@ int RtfReader::dispatchWord() {
         return 0;
     }
     const WordAction action = findWord(tokenizer_.nameKey());
+    if (fallbackLeft_ > 0) return skipFallbackWord(action.kind);
 
     switch (action.kind) {
     case WordKind::HexEscape: {
@@ -95,9 +105,40 @@ int RtfReader::dispatchWord() {
     case WordKind::Property: return applyWord(kControlWords[action.row]);
     case WordKind::Destination: return dispatchDestination(kDestinations[action.row].destination);
     case WordKind::Page: PageBreak(); return 0;
+    case WordKind::Unicode: return appendUnicode();
     case WordKind::Unknown: break;
     }
     return UnknownWord(word_);
+}
+
+// Inside a \u escape's fallback an escape or a control word is one
+// character, dropped with its hexadecimal digits; \bin data stays data.
+int RtfReader::skipFallbackWord(WordKind kind) {
+    --fallbackLeft_;
+    switch (kind) {
+    case WordKind::HexEscape: {
+        int code = 0;
+        if (const int result = tokenizer_.readHexEscape(code)) errorCode_ = result;
+        return 0;
+    }
+    case WordKind::Bin:
+        if (!word_.hasParameter) return 6;
+        if (word_.parameter < 0) return 10;
+        return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : 10;
+    default: return 0;
+    }
+}
+
+int RtfReader::appendUnicode() {
+    // A negative parameter is how RTF writes characters above U+7FFF.
+    const std::int32_t code = word_.parameter < 0 ? word_.parameter + 65536 : word_.parameter;
+    const int byte = word_.hasParameter ? cp1252Byte(code) : -1;
+    // A character the code page lacks is left to its fallback, which
+    // follows as ordinary text.
+    if (byte < 0) return UnknownWord(word_);
+    fallbackLeft_ = std::max(properties_.character.unicodeFallback, 0);
+    // Already code page 1252: not translated like a \mac document's bytes.
+    return appendByte(byte);
 }
 
 int RtfReader::dispatchDestination(Destination destination) {
@@ -111,7 +152,7 @@ int RtfReader::dispatchDestination(Destination destination) {
         if (const int code = closeGroup()) return code;
         return FontTableParser(tokenizer_, *this).read();
     case Destination::ColorTable:
-        if (const int code = ColorTableParser(tokenizer_, *this).read()) return code;
+        if (const int code = ColorTableParser(tokenizer_, *this, shading_).read()) return code;
         return closeGroup();
     case Destination::StyleSheet: return captureDestination(word_.name, &RtfReader::StyleSheet);
     case Destination::Info: return captureDestination(word_.name, &RtfReader::Info);
@@ -123,7 +164,13 @@ int RtfReader::dispatchDestination(Destination destination) {
 }
 
 int RtfReader::applyWord(const ControlWordEntry& entry) {
-    const std::int32_t value = word_.hasParameter && !entry.useDefault ? word_.parameter : entry.defaultValue;
+    std::int32_t value = word_.hasParameter && !entry.useDefault ? word_.parameter : entry.defaultValue;
+    switch (entry.rule) {
+    case ValueRule::AsGiven: break;
+    case ValueRule::Raise: value = value > 0 ? 1 : value < 0 ? 2 : 0; break;
+    case ValueRule::Lower: value = value > 0 ? 2 : value < 0 ? 1 : 0; break;
+    case ValueRule::ShadingColor: value = shading_.highlightFor(value); break;
+    }
     const PropertyAction& action = kPropertyActions[entry.propertyRow];
     void* record = nullptr;
     switch (action.group) {
@@ -140,11 +187,16 @@ int RtfReader::applyWord(const ControlWordEntry& entry) {
         return announcer_.announceWord(entry, value, word_);
     case PropertyActionKind::Reset:
         switch (action.group) {
-        case PropertyGroup::Character:
+        case PropertyGroup::Character: {
+            // \uc describes how the text is written, not how it looks:
+            // Word writes \plain inside text whose \uc it set before.
+            const std::int32_t unicodeFallback = properties_.character.unicodeFallback;
             properties_.character = CharProps{};
             properties_.character.font = defaultFont_;
+            properties_.character.unicodeFallback = unicodeFallback;
             announcer_.announceCharacterDifferences(properties_.character);
             return 0;
+        }
         case PropertyGroup::Paragraph:
             properties_.paragraph = ParaProps{};
             announcer_.announceParagraphDifferences(properties_.paragraph);
@@ -158,6 +210,12 @@ int RtfReader::applyWord(const ControlWordEntry& entry) {
 
 int RtfReader::appendText(std::span<const std::uint8_t> bytes) {
     if (skipping_) return 0;
+    if (fallbackLeft_ > 0) {
+        const std::size_t dropped = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(fallbackLeft_));
+        fallbackLeft_ -= static_cast<std::int32_t>(dropped);
+        bytes = bytes.subspan(dropped);
+    }
+    if (properties_.character.hidden) return 0;
     if (properties_.document.charset == 1) {
         for (const std::uint8_t byte : bytes)
             if (const int code = appendCharacter(byte)) return code;
@@ -175,7 +233,11 @@ int RtfReader::appendText(std::span<const std::uint8_t> bytes) {
 
 int RtfReader::appendCharacter(int code) {
     if (properties_.document.charset == 1 && code >= 0x80) code = kMacToAnsi[code - 0x80];
-    if (code == 0) return 0;
+    return appendByte(code);
+}
+
+int RtfReader::appendByte(int code) {
+    if (code == 0 || properties_.character.hidden) return 0;
     textBuffer_[textCount_++] = static_cast<char>(code);
     if (textCount_ == kMaxText && !flush()) return 10;
     return 0;
@@ -190,11 +252,13 @@ bool RtfReader::flush() {
 }
 
 int RtfReader::openGroup() {
+    fallbackLeft_ = 0;
     if (const int code = groups_.push({properties_, skipping_})) return code;
     return GroupOpened();
 }
 
 int RtfReader::closeGroup() {
+    fallbackLeft_ = 0;
     if (groups_.empty()) return 1;
     if (groups_.top().skipping != skipping_)
         if (const int code = GroupSkipChanged(skipping_)) return code;

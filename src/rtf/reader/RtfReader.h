@@ -10,17 +10,25 @@
 #include "rtf/reader/PropertyAnnouncer.h"
 #include "rtf/reader/RtfProperties.h"
 #include "rtf/reader/RtfTokenizer.h"
+#include "rtf/reader/ShadingPalette.h"
 #include "rtf/reader/WordIndex.h"
 
 namespace rtfqdoc {
 
 // The DocumentReader that parses Rich Text Format (ANSI and Mac character
-// sets, no Unicode escapes). Text reaches Text in runs of at most 4095
-// bytes, zero-terminated, in code page 1252 (a \mac document's characters
-// are translated); formatting hooks are raised only when a reported property
+// sets). Text reaches Text in runs of at most 4095 bytes, zero-terminated,
+// in code page 1252 (a \mac document's characters are translated; a \uN
+// escape whose character the code page holds becomes that byte and its
+// \ucN fallback is dropped, any other keeps its fallback); hidden text (\v)
+// is not raised; formatting hooks are raised only when a reported property
 // changes; the font table, colour table, style sheet, document information,
 // pictures and bookmarks are raised as destinations. Text stays pure: only
 // a subclass is ever built.
+//
+// Superscript and Subscript also follow \upN and \dnN (the baseline raised
+// or lowered by N half-points; 0 ends either). Highlight raises \highlight
+// numbers; character shading (\chcbpatN) raises the number whose fixed
+// colour is nearest to colour N, or 0 for none.
 //
 // Read answers false and leaves a code in errorCode():
 //   1  a "}" with no open group
@@ -104,6 +112,9 @@ private:
     int applyWord(const ControlWordEntry& entry);
     int appendText(std::span<const std::uint8_t> bytes);
     int appendCharacter(int code);
+    int appendByte(int code);
+    int appendUnicode();
+    int skipFallbackWord(WordKind kind);
     bool flush();
     int openGroup();
     int closeGroup();
@@ -118,6 +129,10 @@ private:
     RtfProperties properties_;
     PropertyAnnouncer announcer_;
     GroupStack groups_;
+    ShadingPalette shading_;
+    // Characters of a \u escape's fallback still to be dropped; a brace ends
+    // the fallback early.
+    std::int32_t fallbackLeft_ = 0;
     bool skipping_ = false;
     bool closingOutermostGroup_ = false;
     std::int32_t defaultFont_ = 0;

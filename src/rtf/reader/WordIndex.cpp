@@ -50,6 +50,7 @@ public:
         for (std::uint8_t row = 0; row < std::size(kDestinations); ++row)
             add(kDestinations[row].keyword, {WordKind::Destination, row});
         add("page", {WordKind::Page, 0});
+        add("u", {WordKind::Unicode, 0});
     }
 
     WordAction find(const NameKey& name) const {

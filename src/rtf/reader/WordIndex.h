@@ -20,8 +20,8 @@ enum class Destination : std::uint8_t {
 
 // The kind of a control word the reader knows. The word sets (the \'
 // escape, the special characters, \bin, the control-word table, the
-// destinations, \page) share no keyword.
-enum class WordKind : std::uint8_t { Unknown, HexEscape, Special, Bin, Property, Destination, Page };
+// destinations, \page, the \u escape) share no keyword.
+enum class WordKind : std::uint8_t { Unknown, HexEscape, Special, Bin, Property, Destination, Page, Unicode };
 
 struct WordAction {
     WordKind kind = WordKind::Unknown;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "HookCases.h"
 
 namespace rtfqdoc::testing {
@@ -38,6 +41,82 @@ TEST(PropertyAnnouncer, AnnouncesOnlyChangesOfReportedProperties) {
          "\\paperw\\paperh1\\margl1440\\margr1\\margt1\\margb1\\pgnstart5\\facingp\\landscape"
          "\\cols2\\sbkcol\\sbkeven\\sbkodd\\pgnx1\\pgny1\\pgndec\\pgnucrm\\pgnlcrm\\pgnucltr\\pgnlcltr x",
          "Text x\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(PropertyAnnouncer, EveryUnderlineKindIsUnderline) {
+    const char* const kinds[] = {"ulw",      "uldb",      "uld",        "uldash",  "uldashd", "uldashdd",
+                                 "ulth",     "ulthd",     "ulthdash",   "ulthdashd", "ulthdashdd", "ulldash",
+                                 "ulthldash", "ulwave",   "ulhwave",    "ululdbwave"};
+    std::vector<HookCase> cases;
+    for (const std::string kind : kinds) {
+        cases.push_back({"ended by parameter 0", "a\\" + kind + " b\\" + kind + "0 c",
+                         "Text a\nUnderline 1\nText b\nUnderline 0\nText c\n"});
+        cases.push_back({"ended by ulnone", "\\" + kind + "1 b\\ulnone c", "Underline 1\nText b\nUnderline 0\nText c\n"});
+        cases.push_back({"ended by its group", "{\\" + kind + " b}c", "Underline 1\nText b\nUnderline 0\nText c\n"});
+    }
+    cases.push_back({"control: ulc is the underline colour", "\\ulc2 a", "UnknownWord ulc2\nText a\n"});
+    cases.push_back({"control: a kind on top of ul", "\\ul a\\uldb b\\ul0 c", "Underline 1\nText a\nText b\nUnderline 0\nText c\n"});
+    expectHooks(cases);
+}
+
+TEST(PropertyAnnouncer, RaisedAndLoweredTextIsSuperscriptAndSubscript) {
+    const HookCase cases[] = {
+        {"up as LibreOffice writes it", "H\\up8 2\\up0 O", "Text H\nSuperscript 1\nText 2\nSuperscript 0\nText O\n"},
+        {"dn", "H\\dn2 2\\dn0 O", "Text H\nSubscript 1\nText 2\nSubscript 0\nText O\n"},
+        {"without parameter", "\\up a\\dn b", "Superscript 1\nText a\nSubscript 1\nText b\n"},
+        {"a negative shift goes the other way", "\\up-4 a\\dn-4 b", "Subscript 1\nText a\nSuperscript 1\nText b\n"},
+        {"up and dn exclude each other", "\\up8\\dn2\\up6 x", "Superscript 1\nSubscript 1\nSuperscript 1\nText x\n"},
+        {"up0 ends super", "\\super a\\up0 b", "Superscript 1\nText a\nSuperscript 0\nText b\n"},
+        {"dn0 ends sub", "\\sub a\\dn0 b", "Subscript 1\nText a\nSubscript 0\nText b\n"},
+        {"nosupersub ends up", "\\up4 a\\nosupersub b", "Superscript 1\nText a\nSuperscript 0\nText b\n"},
+        {"restored with the group", "{\\dn4 a}b", "Subscript 1\nText a\nSubscript 0\nText b\n"},
+        {"up on top of super raises nothing", "\\super\\up6 a", "Superscript 1\nText a\n"},
+        {"control: super, sub, nosupersub", "\\super a\\sub b\\nosupersub c",
+         "Superscript 1\nText a\nSubscript 1\nText b\nSubscript 0\nText c\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(PropertyAnnouncer, DoubleStrikeIsStrike) {
+    const HookCase cases[] = {
+        {"striked1 and striked0", "a\\striked1 b\\striked0 c", "Text a\nStrike 1\nText b\nStrike 0\nText c\n"},
+        {"striked0 ends strike", "\\strike a\\striked0 b", "Strike 1\nText a\nStrike 0\nText b\n"},
+        {"restored with the group", "{\\striked1 a}b", "Strike 1\nText a\nStrike 0\nText b\n"},
+        {"control: strike0", "\\strike a\\strike0 b", "Strike 1\nText a\nStrike 0\nText b\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(PropertyAnnouncer, CharacterShadingIsTheNearestHighlight) {
+    // 1 navy, 2 white, 3 yellow, 4 pale yellow.
+    const std::string table =
+        "{\\colortbl;\\red0\\green0\\blue128;\\red255\\green255\\blue255;\\red255\\green255\\blue0;"
+        "\\red255\\green255\\blue200;}";
+    const std::string tableHooks =
+        "ColorTableBegin\nColorTableEntry 0 0 128\nColorTableEntry 255 255 255\nColorTableEntry 255 255 0\n"
+        "ColorTableEntry 255 255 200\nColorTableEnd\n";
+    const HookCase cases[] = {
+        {"white on navy", table + "\\cf2\\chcbpat1 a\\chcbpat0 b",
+         tableHooks + "TextColor 2\nHighlight 9\nText a\nHighlight 0\nText b\n"},
+        {"yellow", table + "x\\chcbpat3 a", tableHooks + "Text x\nHighlight 7\nText a\n"},
+        {"nearest to white is none", table + "\\chcbpat3 a\\chcbpat2 b\\chcbpat4 c",
+         tableHooks + "Highlight 7\nText a\nHighlight 0\nText b\nText c\n"},
+        {"no such entry is none", table + "\\chcbpat1 a\\chcbpat5 b\\chcbpat1 c\\chcbpat-1 d",
+         tableHooks + "Highlight 9\nText a\nHighlight 0\nText b\nHighlight 9\nText c\nHighlight 0\nText d\n"},
+        {"restored with the group", table + "{\\chcbpat1 a}b", tableHooks + "Highlight 9\nText a\nHighlight 0\nText b\n"},
+        {"the later of highlight and shading wins", table + "\\highlight3\\chcbpat1 a\\highlight0 b",
+         tableHooks + "Highlight 3\nHighlight 9\nText a\nHighlight 0\nText b\n"},
+        {"without a table", "\\chcbpat1 a", "Text a\n"},
+        {"a first entry that is a colour counts as entry 0",
+         "{\\colortbl\\red255\\green0\\blue0;\\red0\\green255\\blue0;}\\chcbpat1 a\\chcbpat0 b",
+         "ColorTableBegin\nColorTableEntry 0 255 0\nColorTableEnd\nHighlight 4\nText a\nHighlight 0\nText b\n"},
+        {"empty entries count", "{\\colortbl;;\\red255\\green0\\blue0;}\\chcbpat2 a\\chcbpat1 b",
+         "ColorTableBegin\nColorTableEntry 255 0 0\nColorTableEnd\nHighlight 6\nText a\nHighlight 0\nText b\n"},
+        {"a later table replaces the earlier", table + "{\\colortbl;\\red255\\green0\\blue0;}\\chcbpat1 a\\chcbpat3 b",
+         tableHooks + "ColorTableBegin\nColorTableEntry 255 0 0\nColorTableEnd\nHighlight 6\nText a\nHighlight 0\nText b\n"},
+        {"control: highlight", "\\highlight6 a\\highlight0 b", "Highlight 6\nText a\nHighlight 0\nText b\n"},
     };
     expectHooks(cases);
 }

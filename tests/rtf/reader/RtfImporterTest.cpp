@@ -18,8 +18,8 @@ struct Import {
 };
 
 Import import(const std::string& rtf, bool keepStyleSheet = false, bool keepPictures = false,
-              std::set<std::string> failing = {}) {
-    MemoryInputStream input(rtf);
+              std::set<std::string> failing = {}, std::size_t chunkSize = 0) {
+    MemoryInputStream input(rtf, chunkSize);
     PushbackReader source(input);
     RecordingWriter writer;
     writer.failing = std::move(failing);
@@ -46,6 +46,43 @@ TEST(RtfImporter, ForwardsEveryEventToTheWriter) {
               "PageBreak\nBeginColorTable\nAddColor 1 2 3\nEndColorTable\nSetDocumentInfo {\\info{\\title t}}\n"
               "SetBold 0\nSetUnderline 0\nSetItalic 0\nSetStrikeout 0\nSetFontSize 24\nSetSuperscript 0\n"
               "SetColor 0\nSetHighlight 0\nEndDocument\n");
+}
+
+// What LibreOffice, Word, TextEdit and pandoc write for formats the document
+// has flags for, each beside a control that reads as it always did.
+TEST(RtfImporter, MapsWhatProducersWriteOntoTheDocumentsFlags) {
+    const struct {
+        const char* name;
+        const char* rtf;
+        const char* calls;  // between BeginDocument and EndDocument
+    } cases[] = {
+        {"ulnone", "a\\ul b\\ulnone c", "WriteString a\nSetUnderline 1\nWriteString b\nSetUnderline 0\nWriteString c\n"},
+        {"control: ul0", "a\\ul b\\ul0 c", "WriteString a\nSetUnderline 1\nWriteString b\nSetUnderline 0\nWriteString c\n"},
+        {"double underline", "a\\uldb b\\uldb0 c", "WriteString a\nSetUnderline 1\nWriteString b\nSetUnderline 0\nWriteString c\n"},
+        {"TextEdit paragraphs", "one\\\r\ntwo\\\nthree", "WriteString one\nEndParagraph\nWriteString two\nEndParagraph\nWriteString three\n"},
+        {"control: par", "one\\par two", "WriteString one\nEndParagraph\nWriteString two\n"},
+        {"up and dn", "x\\up8 2\\up0 y\\dn2 2\\dn0 z",
+         "WriteString x\nSetSuperscript 1\nWriteString 2\nSetSuperscript 0\nWriteString y\nSetSubscript 1\n"
+         "WriteString 2\nSetSubscript 0\nWriteString z\n"},
+        {"control: super and nosupersub", "x\\super 2\\nosupersub y",
+         "WriteString x\nSetSuperscript 1\nWriteString 2\nSetSuperscript 0\nWriteString y\n"},
+        {"double strike", "a\\striked1 b\\striked0 c", "WriteString a\nSetStrikeout 1\nWriteString b\nSetStrikeout 0\nWriteString c\n"},
+        {"hidden text", "a{\\v b}c", "WriteString a\nWriteString c\n"},
+        {"Unicode escapes", "caf\\u233e \\u8220\"q\\u8221\"", "WriteString caf\nWriteString \\xE9 \nWriteString \\x93q\nWriteString \\x94\n"},
+        {"control: hex escapes", "caf\\'e9 \\'93q\\'94", "WriteString caf\nWriteString \\xE9 \nWriteString \\x93q\nWriteString \\x94\n"},
+        {"white on navy", "{\\colortbl;\\red255\\green255\\blue255;\\red0\\green0\\blue128;}\\cf1\\chcbpat2 a\\chcbpat0 b",
+         "BeginColorTable\nAddColor 255 255 255\nAddColor 0 0 128\nEndColorTable\nSetColor 1\nSetHighlight 9\n"
+         "WriteString a\nSetHighlight 0\nWriteString b\n"},
+        {"control: highlight", "\\highlight9 a\\highlight0 b", "SetHighlight 9\nWriteString a\nSetHighlight 0\nWriteString b\n"},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t chunkSize : {0, 1, 3}) {
+            const Import result = import(c.rtf, false, false, {}, chunkSize);
+            EXPECT_TRUE(result.result) << c.name;
+            EXPECT_EQ(result.calls, std::string("BeginDocument\n") + c.calls + "EndDocument\n")
+                << c.name << " (chunk size " << chunkSize << ")";
+        }
+    }
 }
 
 TEST(RtfImporter, DocumentCloseLeavesTheLastParagraphItsFormat) {

@@ -21,8 +21,7 @@ TEST(RtfReader, SplitsTextControlWordsAndControlSymbols) {
         {"special characters", "\\tab\\lquote\\rquote\\bullet\\endash\\emdash\\ldblquote\\rdblquote",
          "Text \\x09\nText \\x91\nText \\x92\nText \\x95\nText \\x96\nText \\x97\nText \\x93\nText \\x94\n"},
         {"non-breaking space and hyphen", "\\~\\_", "Text  \nText -\n"},
-        {"optional hyphen and Unicode are unknown",
-         "\\-\\u8364?\\uc1\\ansicpg1252", "UnknownWord -\nUnknownWord u8364\nText ?\nUnknownWord uc1\nUnknownWord ansicpg1252\n"},
+        {"optional hyphen and code page are unknown", "\\-\\ansicpg1252", "UnknownWord -\nUnknownWord ansicpg1252\n"},
         {"names are case-sensitive", "\\B x", "UnknownWord B\nText x\n"},
         {"line breaks never reach Text", "a\r\nb\nc\rd", "Text abcd\n"},
         {"NUL bytes are ignored", std::string("a\0b", 3), "Text ab\n"},
@@ -48,6 +47,45 @@ TEST(RtfReader, EndsAParagraphAtABackslashBeforeALineBreak) {
         {"control: an escaped backslash before a line break", "a\\\\\nb", "Text a\nText \\b\n"},
         {"control: par", "a\\par\nb", "Text a\nParagraph\nText b\n"},
         {"skipped in a skipped group", "{\\header a\\\nb}c", "GroupSkipChanged 1\nText c\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(RtfReader, StoresUnicodeEscapesThatCodePage1252HoldsAndDropsTheirFallback) {
+    const HookCase cases[] = {
+        {"accented letter", "caf\\u233e!", "Text caf\nText \\xE9!\n"},
+        {"curly quotes as pandoc writes them", "\\u8220\"hi\\u8221\"", "Text \\x93hi\nText \\x94\n"},
+        {"euro sign, dashes, trade mark", "\\u8364?\\u8211-\\u8212-\\u8482?",
+         "Text \\x80\nText \\x96\nText \\x97\nText \\x99\n"},
+        {"ASCII and tab", "\\u65?\\u9?", "Text A\nText \\x09\n"},
+        {"negative parameter counts from 65536", "\\u-65303?", "Text \\xE9\n"},
+        {"hex escape fallback is one character", "\\u8212\\'97x", "Text \\x97\nText x\n"},
+        {"control word in the fallback is one character", "\\u233\\b x", "Text \\xE9\nText x\n"},
+        {"uc2", "\\uc2\\u8364EUx", "Text \\x80x\n"},
+        {"uc0 has no fallback", "\\uc0\\u8364 x", "Text \\x80x\n"},
+        {"a brace ends the fallback", "\\uc3\\u233{x}y", "Text \\xE9\nText x\nText y\n"},
+        {"uc is restored with its group", "{\\uc0 a}\\u233?", "Text a\nText \\xE9\n"},
+        {"plain keeps uc", "\\uc0\\plain\\u233?", "Text \\xE9?\n"},
+        {"not translated again in a Mac document", "\\mac\\u8220\"x", "Charset 1\nText \\x93x\n"},
+        {"skipped in a skipped group", "{\\header\\u233?}x", "GroupSkipChanged 1\nText x\n"},
+        {"control: outside the code page the fallback stays", "\\u21335?x", "UnknownWord u21335\nText ?x\n"},
+        {"control: C1 controls keep their fallback", "\\u150\\'96", "UnknownWord u150\nText \\x96\n"},
+        {"control: a surrogate keeps its fallback", "\\u-10179?", "UnknownWord u-10179\nText ?\n"},
+        {"control: without a parameter", "\\u x", "UnknownWord u\nText x\n"},
+        {"control: text without escapes", "cafe!", "Text cafe!\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(RtfReader, LeavesHiddenTextOut) {
+    const HookCase cases[] = {
+        {"to the end of the group", "a{\\v hidden}b", "Text a\nText b\n"},
+        {"to v0", "a\\v hidden\\v0 b", "Text a\nText b\n"},
+        {"to plain", "a\\v hidden\\plain b", "Text a\nText b\n"},
+        {"escapes, special characters and cells", "\\v\\'e9\\tab\\lquote\\cell x\\v0 y", "Text y\n"},
+        {"a Unicode escape and its fallback", "\\v\\u233?\\v0 x", "Text x\n"},
+        {"formatting and paragraph ends still count", "\\v\\b a\\par\\v0 b", "Bold 1\nParagraph\nText b\n"},
+        {"control: v0 alone", "\\v0 a", "Text a\n"},
     };
     expectHooks(cases);
 }

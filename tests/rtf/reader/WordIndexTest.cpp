@@ -25,6 +25,7 @@ TEST(WordIndex, FindsEveryKeywordOfEverySetWithItsRow) {
     expectFound("'", WordKind::HexEscape, 0);
     expectFound("bin", WordKind::Bin, 0);
     expectFound("page", WordKind::Page, 0);
+    expectFound("u", WordKind::Unicode, 0);
     for (unsigned row = 0; kAnsiSpecialChars[row].keyword; ++row)
         expectFound(kAnsiSpecialChars[row].keyword, WordKind::Special, row);
     for (unsigned row = 0; row < std::size(kControlWords); ++row)

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace rtfqdoc {
+
+// The colours of the document's colour table, each as the \highlight number
+// whose fixed colour is nearest to it: what character shading (\chcbpatN)
+// becomes, since the rich document can only highlight text in its fifteen
+// fixed highlight colours.
+class ShadingPalette {
+public:
+    // Forgets the entries of an earlier table.
+    void clear() { numbers_.clear(); }
+    // The next entry: a colour (components outside 0..255 count as the
+    // nearest bound), or an empty entry, the automatic colour.
+    void addColor(std::int32_t red, std::int32_t green, std::int32_t blue);
+    void addAutomatic() { numbers_.push_back(0); }
+
+    // The \highlight number for colour-table entry index: 1 to 16 (never 8,
+    // which is white), or 0, no highlight, for entry 0, for an empty entry,
+    // for an entry that does not exist and for a colour nearer to white than
+    // to any highlight colour.
+    int highlightFor(std::int32_t index) const;
+
+    // The \highlight number of the fixed colour nearest to the colour, 0
+    // when that is white. Ties go to the colour that comes first in the
+    // document's table of fixed colours.
+    static int nearestHighlight(std::int32_t red, std::int32_t green, std::int32_t blue);
+
+private:
+    std::vector<std::uint8_t> numbers_;
+};
+
+}  // namespace rtfqdoc
