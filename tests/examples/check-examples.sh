@@ -35,4 +35,58 @@ before=$(wc -c < note.pdb)
 after=$(wc -c < note.pdb)
 grep -q -- " $before Dec" "$top/README.md" && grep -q -- " $after Dec" "$top/README.md" ||
   { echo "README's compress example shows other sizes than $before and $after"; exit 1; }
+# The README's recipes for other formats and many files, run as they stand
+# with the built rtfqdoc first on PATH. LibreOffice keeps its profile under
+# HOME, so it gets a throwaway one.
+readme_block() {  # the Nth sh block of the README's section on other formats
+  awk -v want="$1" '/^## / {on = ($0 == "## Other formats and many files")}
+    on && /^```sh$/ {n++; if (n == want) {inside = 1; next}}
+    inside && /^```$/ {exit} inside' "$top/README.md"
+}
+run_recipe() {  # run_recipe N: runs block N and fails when it does
+  local recipe
+  recipe=$(readme_block "$1")
+  [ -n "$recipe" ] || { echo "README has no recipe $1 for other formats and many files"; exit 1; }
+  (cd "$work/recipes" && PATH="$(dirname "$rtfqdoc"):$PATH" HOME="$work/home" sh -e -c "$recipe") ||
+    { echo "README recipe $1 failed:"; echo "$recipe"; exit 1; }
+}
+# The text of a rich document, decoded back to RTF, without markup.
+has_text() {  # has_text FILE.pdb TEXT
+  "$rtfqdoc" -d "$1" "$work/check.rtf" && tr -d '\n' < "$work/check.rtf" | grep -q -- "$2" ||
+    { echo "$1 does not hold \"$2\""; exit 1; }
+}
+mkdir -p "$work/recipes" "$work/home"
+cd "$work/recipes"
+printf '<html><body><h1>Page</h1><p>Some <b>bold</b> web text.</p></body></html>\n' > page.html
+if command -v soffice >/dev/null 2>&1; then
+  HOME="$work/home" soffice --headless --convert-to docx --outdir fixtures "$top/examples/sample.rtf" >/dev/null 2>&1
+  HOME="$work/home" soffice --headless --convert-to odt --outdir fixtures "$top/examples/sample.rtf" >/dev/null 2>&1
+  mv fixtures/sample.docx report.docx && mv fixtures/sample.odt notes.odt
+  run_recipe 1
+  has_text report.pdb "Quillon sample document"
+  [ -s notes.rtf ] && [ -s page.rtf ] || { echo "the LibreOffice recipe wrote no RTF for notes.odt or page.html"; exit 1; }
+  rm -f ./*.rtf ./*.pdb
+  if command -v pandoc >/dev/null 2>&1; then
+    run_recipe 2
+    has_text page.pdb "web text"
+    [ -s report.rtf ] && [ -s notes.rtf ] || { echo "the pandoc recipe wrote no RTF for report.docx or notes.odt"; exit 1; }
+  else
+    echo "skipped the README's pandoc recipe: needs pandoc"
+  fi
+else
+  echo "skipped the README's LibreOffice and pandoc recipes: needs LibreOffice (soffice)"
+fi
+
+# A folder with a subfolder and names with spaces.
+mkdir -p "books/Short stories"
+cp "$top/examples/sample.rtf" "books/Short stories/The garden party.rtf"
+printf '{\\rtf1\\ansi Second book\\par}' > books/second.rtf
+run_recipe 3
+[ "$(head -c 16 "books/Short stories/The garden party.pdb")" = "The garden party" ] ||
+  { echo "the folder recipe did not name the document after its file"; exit 1; }
+has_text "books/Short stories/The garden party.pdb" "Quillon sample document"
+has_text books/second.pdb "Second book"
+run_recipe 4
+grep -q "Second book" decoded/books/second.rtf && grep -q "Quillon sample document" "decoded/books/Short stories/The garden party.rtf" ||
+  { echo "the folder decode recipe did not write the decoded tree"; exit 1; }
 echo "examples and README examples match"
