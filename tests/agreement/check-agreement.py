@@ -74,6 +74,7 @@ SKIPPED = {q(n) for n in (
 PARAGRAPHS = {q("text:p"), q("text:h")}
 SPACE, TAB, LINE_BREAK = q("text:s"), q("text:tab"), q("text:line-break")
 STYLE_NAME = q("text:style-name")
+TABLE_ROW, TABLE_CELL = q("table:table-row"), q("table:table-cell")
 
 # Text properties read from a style, and what each value means: a function
 # from the attribute's value to (flag set?).
@@ -196,6 +197,14 @@ class FlatOdfText:
                 continue
             if child.tag in PARAGRAPHS:
                 self._paragraph(child)
+            elif child.tag == TABLE_ROW:
+                # The converter writes the cells of a row as one paragraph
+                # (a paragraph end inside a cell still ends one), so a row
+                # counts as that many.
+                before = self.paragraphs
+                self._block(child)
+                cells = sum(1 for cell in child if cell.tag == TABLE_CELL)
+                self.paragraphs = before + 1 + max(0, self.paragraphs - before - cells)
             else:
                 self._block(child)
 
@@ -238,13 +247,19 @@ def _unescape(match):
 
 
 class RichDocText:
+    """The text of a rich document as characters with flags, a line feed
+    before each paragraph, the number of paragraphs, and whether the last
+    one is empty."""
+
     def __init__(self, dump):
         self.chars = []
         self.flags = []
         self.paragraphs = 0
+        self.last_empty = False
         for line in dump.split(b"\n"):
             if line == b"P":
                 self.paragraphs += 1
+                self.last_empty = True
                 self.chars.append("\n")
                 self.flags.append(0)
             elif line.startswith(b"R "):
@@ -253,8 +268,15 @@ class RichDocText:
                 for letter in letters.decode("ascii"):
                     bits |= LETTERS.get(letter, 0)
                 text = _ESCAPE.sub(_unescape, text).decode("cp1252", errors="replace")
+                self.last_empty = self.last_empty and not text
                 self.chars.append(text)
                 self.flags.extend([bits] * len(text))
+
+    def same_paragraphs(self, count):
+        """Whether the document has count paragraphs. The builder always holds
+        an open paragraph after the last paragraph end; an empty one there is
+        no paragraph of the text."""
+        return count in (self.paragraphs, self.paragraphs - 1 if self.last_empty else -1)
 
 
 # ---------------------------------------------------------------------------
@@ -375,18 +397,26 @@ def corpus_files(corpus):
     return files
 
 
+class Misread:
+    """A corpus file that LibreOffice misreads, the flags it gets wrong there,
+    a minimal RTF snippet that shows the misreading and the reason."""
+
+    def __init__(self, name, flags, snippet, reason):
+        self.name, self.snippet, self.reason = name, snippet, reason
+        self.flags = set(range(len(FLAGS))) if flags == "all" else {FLAGS.index(f) for f in flags.split(",")}
+        self.verified = set()  # the flags on which the snippet shows LibreOffice disagreeing
+
+
 def read_misreads(path):
-    """path -> (flag indices left out, reason)"""
-    misreads = {}
+    """Lines of path, tab, flags (comma-separated, or all), tab, snippet,
+    tab, reason; # starts a comment line."""
+    misreads = []
     if not os.path.exists(path):
         return misreads
     with open(path, encoding="utf-8") as table:
         for line in table:
-            if not line.strip() or line.startswith("#"):
-                continue
-            name, flags, reason = line.rstrip("\n").split("\t", 2)
-            chosen = range(len(FLAGS)) if flags == "all" else [FLAGS.index(f) for f in flags.split(",")]
-            misreads[name] = (set(chosen), reason)
+            if line.strip() and not line.startswith("#"):
+                misreads.append(Misread(*line.rstrip("\n").split("\t", 3)))
     return misreads
 
 
@@ -398,7 +428,7 @@ def is_textedit(path):
 def convert_ours(build, source, work, index):
     """The runs of the file's rich document, or None when rtfqdoc refuses
     the file (the corpus tests hold which files those may be)."""
-    pdb = os.path.join(work, "ours", "%03d.pdb" % index)
+    pdb = os.path.join(work, "ours", "%d.pdb" % index)
     converted = subprocess.run([os.path.join(build, "rtfqdoc"), source, pdb, "Agreement"],
                                stdout=subprocess.DEVNULL)
     if converted.returncode != 0 or not os.path.exists(pdb):
@@ -423,7 +453,7 @@ def convert_libreoffice(sources, work):
     profile = os.path.join(work, "profile")
     inputs = []
     for index, source in enumerate(sources):
-        link = os.path.join(indir, "%03d.rtf" % index)
+        link = os.path.join(indir, "%d.rtf" % index)
         os.symlink(source, link)
         inputs.append(link)
 
@@ -439,15 +469,16 @@ def convert_libreoffice(sources, work):
         soffice_convert(left, outdir, profile, timeout=600)
     for link in missing():
         soffice_convert([link], outdir, profile, timeout=120)
-    return {int(os.path.basename(p)[:3]) for p in missing()}
+    return {int(os.path.basename(p)[:-4]) for p in missing()}
 
 
 def compare_file(job):
-    index, fodt, dump, textedit = job
+    index, fodt, dump = job
     theirs = FlatOdfText(fodt)
     ours = RichDocText(dump)
     counts, compared, our_words, their_words = compare(ours, theirs)
-    return index, counts, compared, our_words, their_words, ours.paragraphs, theirs.paragraphs
+    same = ours.same_paragraphs(theirs.paragraphs)
+    return index, counts, compared, our_words, their_words, (same, ours.paragraphs, theirs.paragraphs)
 
 
 def ratio(part, whole):
@@ -475,17 +506,22 @@ def main():
     build = os.path.abspath(args.build)
 
     names = corpus_files(args.corpus)
-    sources = [os.path.join(args.corpus, name) for name in names]
     misreads = read_misreads(MISREADS)
-    work = args.keep or tempfile.mkdtemp(prefix="agreement.")
+    work = os.path.abspath(args.keep) if args.keep else tempfile.mkdtemp(prefix="agreement.")
     try:
-        for sub in ("in", "lo", "ours"):
+        for sub in ("in", "lo", "ours", "snippets"):
             os.makedirs(os.path.join(work, sub), exist_ok=True)
+        # The snippets go through both readers along with the corpus.
+        sources = [os.path.join(args.corpus, name) for name in names]
+        for k, misread in enumerate(misreads):
+            snippet = os.path.join(work, "snippets", "%d.rtf" % k)
+            with open(snippet, "w", encoding="latin-1") as f:
+                f.write(misread.snippet)
+            sources.append(snippet)
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             dumps = list(pool.map(lambda item: convert_ours(build, item[1], work, item[0]), enumerate(sources)))
         unread = convert_libreoffice(sources, work)
-
-        jobs = [(i, os.path.join(work, "lo", "%03d.fodt" % i), dumps[i], is_textedit(sources[i]))
+        jobs = [(i, os.path.join(work, "lo", "%d.fodt" % i), dumps[i])
                 for i in range(len(sources)) if i not in unread and dumps[i] is not None]
         with concurrent.futures.ProcessPoolExecutor(args.jobs) as pool:
             results = list(pool.map(compare_file, jobs, chunksize=4))
@@ -493,16 +529,24 @@ def main():
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
 
+    for index, counts, *_ in results:
+        if index >= len(names):
+            misread = misreads[index - len(names)]
+            misread.verified = {f for f in misread.flags if counts[f][1] + counts[f][2] > 0}
+    excluded = {m.name: m.verified for m in misreads}
+
     totals = [[0, 0, 0] for _ in FLAGS]
     per_file = {f: [] for f in range(len(FLAGS))}
-    compared_total = words_ours = words_theirs = 0
+    compared_total = words_ours = words_theirs = read = 0
     paragraph_faults = []
     textedit_files = 0
-    for index, counts, compared, our_words, their_words, our_paragraphs, their_paragraphs in results:
+    for index, counts, compared, our_words, their_words, paragraphs in results:
+        if index >= len(names):
+            continue
         name = names[index]
-        excluded = misreads.get(name, (set(), ""))[0]
+        read += 1
         for f in range(len(FLAGS)):
-            if f in excluded:
+            if f in excluded.get(name, ()):
                 continue
             for k in range(3):
                 totals[f][k] += counts[f][k]
@@ -513,12 +557,12 @@ def main():
         words_theirs += their_words
         if is_textedit(sources[index]):
             textedit_files += 1
-            if our_paragraphs != their_paragraphs:
-                paragraph_faults.append((name, our_paragraphs, their_paragraphs))
+            if not paragraphs[0]:
+                paragraph_faults.append((name,) + paragraphs[1:])
 
-    print("Agreement with LibreOffice: %d files, %d read by LibreOffice, %d characters compared "
+    print("Agreement with LibreOffice: %d files, %d read by both, %d characters compared "
           "in aligned words (our words %d, LibreOffice's %d)"
-          % (len(names), len(results), compared_total, words_ours, words_theirs))
+          % (len(names), read, compared_total, words_ours, words_theirs))
     print()
     print("%-12s %10s %10s %10s %10s %10s" % ("flag", "both", "LO only", "ours only", "precision", "recall"))
     failed = []
@@ -537,9 +581,14 @@ def main():
                 print("  %6d %6d  %s" % (counts[1], counts[2], name))
     if misreads:
         print("\nleft out where LibreOffice misreads the file (libreoffice-misreads.tsv):")
-        for name, (flags, reason) in sorted(misreads.items()):
-            print("  %s (%s): %s" % (name, ",".join(FLAGS[f] for f in sorted(flags)), reason))
-    refused = [names[i] for i, dump in enumerate(dumps) if dump is None]
+        for misread in misreads:
+            print("  %s (%s): %s" % (misread.name, ",".join(FLAGS[f] for f in sorted(misread.verified)),
+                                     misread.reason))
+            unshown = misread.flags - misread.verified
+            if unshown:
+                print("    counted after all: its snippet no longer shows LibreOffice disagreeing on %s"
+                      % ",".join(FLAGS[f] for f in sorted(unshown)))
+    refused = [names[i] for i, dump in enumerate(dumps[:len(names)]) if dump is None]
     if refused:
         print("\nrtfqdoc refused (not counted):")
         for name in refused:
@@ -547,7 +596,7 @@ def main():
     if unread:
         print("\nLibreOffice could not read (not counted):")
         for index in sorted(unread):
-            print("  " + names[index])
+            print("  " + (names[index] if index < len(names) else "snippet of " + misreads[index - len(names)].name))
     print("\nTextEdit files: %d, paragraph counts differing from LibreOffice's: %d"
           % (textedit_files, len(paragraph_faults)))
     for name, our_paragraphs, their_paragraphs in paragraph_faults:
