@@ -27,6 +27,7 @@ import difflib
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -440,10 +441,16 @@ def convert_ours(build, source, work, index):
 def soffice_convert(inputs, outdir, profile, timeout):
     command = ["soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + profile,
                "--convert-to", "fodt", "--outdir", outdir] + inputs
+    # soffice is a launcher that starts the office process; a session of its
+    # own lets a stuck conversion be ended whole without touching any other
+    # LibreOffice on the machine.
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
     try:
-        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
+        process.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
-        pass
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
 
 
 def convert_libreoffice(sources, work):
