@@ -3,15 +3,14 @@
 document's styles, flags from the rich document's run dump, and the word
 alignment between them. Runs without LibreOffice or the corpus."""
 
-import importlib.util
 import os
+import runpy
 import tempfile
+import types
 import unittest
 
-_spec = importlib.util.spec_from_file_location(
-    "check_agreement", os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-agreement.py"))
-agreement = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(agreement)
+agreement = types.SimpleNamespace(**runpy.run_path(
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-agreement.py")))
 
 B, I, U, S, SUP, SUB = (agreement.BOLD, agreement.ITALIC, agreement.UNDERLINE, agreement.STRIKE,
                         agreement.SUPERSCRIPT, agreement.SUBSCRIPT)
