@@ -77,8 +77,7 @@ SPACE, TAB, LINE_BREAK = q("text:s"), q("text:tab"), q("text:line-break")
 STYLE_NAME = q("text:style-name")
 TABLE_ROW, TABLE_CELL = q("table:table-row"), q("table:table-cell")
 
-# Text properties read from a style, and what each value means: a function
-# from the attribute's value to (flag set?).
+
 def _weight(value):
     return value == "bold" or (value.isdigit() and int(value) >= 600)
 
@@ -97,8 +96,9 @@ def _position(value):
     return SUPERSCRIPT if shift > 0 else SUBSCRIPT if shift < 0 else 0
 
 
-# (flag, attributes deciding it in order; the first one a style sets wins,
-# a function of the value giving the flag bits)
+# The text properties read from a style: the flag bits each decides, and the
+# attributes that decide them, each with the bits its value gives; of these the
+# first that a style sets wins.
 PROPERTIES = (
     (BOLD, (("fo:font-weight", lambda v: BOLD if _weight(v) else 0),)),
     (ITALIC, (("fo:font-style", lambda v: ITALIC if v in ("italic", "oblique") else 0),)),
