@@ -46,8 +46,9 @@ namespace rtfqdoc {
 //   any other: the non-zero result of GroupOpened, GroupSkipChanged,
 //      UnknownWord, StarDestination, DrawingObject or DefaultFontWord.
 // A malformed \' escape records 4 (12 at the end of input) without stopping:
-// the escape yields no character and reaches UnknownWord; Read may then
-// still answer true with that code left in errorCode().
+// the escape yields no character and reaches UnknownWord (inside a \u
+// escape's fallback it is dropped instead); Read may then still answer true
+// with that code left in errorCode().
 class RtfReader : public DocumentReader {
 public:
     explicit RtfReader(PushbackReader* source);

@@ -58,7 +58,11 @@ int ShadingPalette::nearestHighlight(std::int32_t red, std::int32_t green, std::
 }
 
 void ShadingPalette::addColor(std::int32_t red, std::int32_t green, std::int32_t blue) {
-    numbers_.push_back(static_cast<std::uint8_t>(nearestHighlight(red, green, blue)));
+    if (numbers_.size() < kMaxEntries) numbers_.push_back(static_cast<std::uint8_t>(nearestHighlight(red, green, blue)));
+}
+
+void ShadingPalette::addAutomatic() {
+    if (numbers_.size() < kMaxEntries) numbers_.push_back(0);
 }
 
 int ShadingPalette::highlightFor(std::int32_t index) const {

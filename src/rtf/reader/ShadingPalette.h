@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,17 +11,22 @@ namespace rtfqdoc {
 // fixed highlight colours.
 class ShadingPalette {
 public:
+    // Entries kept: one byte each. A table longer than any real one (Word
+    // and LibreOffice write a few dozen) costs no more; its later entries
+    // give no highlight.
+    static constexpr std::size_t kMaxEntries = 65536;
+
     // Forgets the entries of an earlier table.
     void clear() { numbers_.clear(); }
     // The next entry: a colour (components outside 0..255 count as the
     // nearest bound), or an empty entry, the automatic colour.
     void addColor(std::int32_t red, std::int32_t green, std::int32_t blue);
-    void addAutomatic() { numbers_.push_back(0); }
+    void addAutomatic();
 
     // The \highlight number for colour-table entry index: 1 to 16 (never 8,
     // which is white), or 0, no highlight, for entry 0, for an empty entry,
-    // for an entry that does not exist and for a colour nearer to white than
-    // to any highlight colour.
+    // for an entry that does not exist or was not kept, and for a colour
+    // nearer to white than to any highlight colour.
     int highlightFor(std::int32_t index) const;
 
     // The \highlight number of the fixed colour nearest to the colour, 0

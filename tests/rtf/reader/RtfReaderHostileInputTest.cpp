@@ -157,6 +157,24 @@ TEST(RtfReaderHostileInput, HundredMegabytePictureIsCapturedWhole) {
     EXPECT_EQ(outcome.code, 12);
 }
 
+// A fallback as long as \uc allows is dropped as it comes, and a colour
+// table keeps a bounded number of entries, however large.
+TEST(RtfReaderHostileInput, LongestFallbackAndHugeColourTable) {
+    const std::uint64_t size = 50'000'000;
+    GeneratedInputStream fallback("\\uc2147483647\\u233", 'a', size, "{}x");
+    const Outcome dropped = readCounting(fallback);
+    EXPECT_TRUE(dropped.result);
+    EXPECT_EQ(dropped.textBytes, 2u);  // the \u character and the x after the braces
+
+    GeneratedInputStream kept("\\uc2147483647\\u21335", 'a', size, "{}x");  // control: no fallback dropped
+    EXPECT_EQ(readCounting(kept).textBytes, size + 1);
+
+    GeneratedInputStream table("{\\colortbl", ';', size, "}\\chcbpat49999999 x\\chcbpat2147483647 y");
+    const Outcome colours = readCounting(table);
+    EXPECT_TRUE(colours.result);
+    EXPECT_EQ(colours.textBytes, 2u);
+}
+
 TEST(RtfReaderHostileInput, NulAndFFBytesAnywhere) {
     const std::string nul(1, '\0');
     const std::string ff = "\xFF";
@@ -184,6 +202,7 @@ TEST(RtfReaderHostileInput, RandomTokenSoupEndsCleanly) {
         "\xFF", "\x8E", "\r\n", "\\fonttbl", "\\colortbl", "\\stylesheet", "\\info", "\\pict",
         "\\*", "\\bkmkstart", "\\do", "\\header", "\\f0", "\\f", "\\red1", "\\green2", "\\blue3",
         "\\par", "\\cell", "\\b", "\\plain", "\\pard", "\\mac", "\\deff1", "\\blipuid ", "\\{", "\\}",
+        "\\u233", "\\u-3913", "\\uc2", "\\uc", "\\v", "\\v0", "\\chcbpat1", "\\up8", "\\dn", "\\\n", "\\\r",
     };
     std::uint32_t state = 12345;
     const auto random = [&state](std::uint32_t bound) {

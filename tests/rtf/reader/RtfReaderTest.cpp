@@ -62,6 +62,8 @@ TEST(RtfReader, StoresUnicodeEscapesThatCodePage1252HoldsAndDropsTheirFallback) 
         {"hex escape fallback is one character", "\\u8212\\'97x", "Text \\x97\nText x\n"},
         {"control word in the fallback is one character", "\\u233\\b x", "Text \\xE9\nText x\n"},
         {"uc2", "\\uc2\\u8364EUx", "Text \\x80x\n"},
+        {"bin data in a fallback is one character and stays data", "\\u233\\bin3 {}\\x", "Text \\xE9\nText x\n"},
+        {"line ends do not count", "\\u233\r\n?x", "Text \\xE9x\n"},
         {"uc0 has no fallback", "\\uc0\\u8364 x", "Text \\x80x\n"},
         {"a brace ends the fallback", "\\uc3\\u233{x}y", "Text \\xE9\nText x\nText y\n"},
         {"uc is restored with its group", "{\\uc0 a}\\u233?", "Text a\nText \\xE9\n"},
@@ -113,6 +115,8 @@ TEST(RtfReader, MalformedHexEscapeRecordsCodeAndReadsOn) {
         {"\\'zzq", "UnknownWord '\nText q\n", 4},
         {"\\'e", "UnknownWord '\n", 12},
         {"\\'e9q", "Text \\xE9q\n", 0},  // control
+        {"\\u233\\'zzq", "Text \\xE9\nText q\n", 4},  // in a fallback: dropped all the same
+        {"\\u233\\'e9q", "Text \\xE9\nText q\n", 0},  // control
     };
     for (const Case& c : cases) {
         const RecordedRead read = recordRead(c.rtf);

@@ -38,5 +38,12 @@ TEST(ShadingPalette, NumbersEntriesAsTheColourTableDoes) {
     EXPECT_EQ(palette.highlightFor(2), 0);
 }
 
+TEST(ShadingPalette, KeepsABoundedNumberOfEntries) {
+    ShadingPalette palette;
+    for (std::size_t i = 0; i < ShadingPalette::kMaxEntries + 10; ++i) palette.addColor(0, 0, 128);
+    EXPECT_EQ(palette.highlightFor(ShadingPalette::kMaxEntries - 1), 9);
+    EXPECT_EQ(palette.highlightFor(ShadingPalette::kMaxEntries), 0);
+}
+
 }  // namespace
 }  // namespace rtfqdoc
