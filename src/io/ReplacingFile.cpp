@@ -9,10 +9,10 @@
 #include <sys/xattr.h>
 #endif
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace rtfqdoc {
@@ -93,19 +93,26 @@ std::string folderOf(const std::string& path) {
 // Where a path leads once its symbolic links are followed: the file a
 // rename has to replace (which need not exist yet), and whether the way
 // there passes a descriptor link (/dev/stdout, /dev/fd/N, /proc/self/fd/N).
-// Such a link names an open file description, not a place in a folder.
+// Such a link names an open file description, not a place in a folder; when
+// the description is one of this process's own descriptors, its number.
 struct Destination {
     std::string file;
     bool throughDescriptor = false;
+    int ownDescriptor = -1;
 };
 
-bool isDescriptorLink(const std::string& link) {
+bool isDescriptorLink(const std::string& link, int& ownDescriptor) {
     const std::string folder = folderOf(link);
     char* resolved = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
     if (!resolved) return false;
-    const bool inProc = std::strncmp(resolved, "/proc/", 6) == 0;
+    const std::string real = resolved;
     std::free(resolved);
-    return inProc;
+    if (real.rfind("/proc/", 0) != 0) return false;
+    const std::string name = link.substr(folder.size());
+    const bool number = !name.empty() && name.size() < 10 &&
+                        name.find_first_not_of("0123456789") == std::string::npos;
+    if (number && real == "/proc/" + std::to_string(getpid()) + "/fd") ownDescriptor = std::atoi(name.c_str());
+    return true;
 }
 
 bool followLinks(const char* path, Destination& destination) {
@@ -117,7 +124,7 @@ bool followLinks(const char* path, Destination& destination) {
             destination.file = current;
             return true;
         }
-        if (isDescriptorLink(current)) {
+        if (isDescriptorLink(current, destination.ownDescriptor)) {
             destination.file = current;
             destination.throughDescriptor = true;
             return true;
@@ -197,6 +204,15 @@ bool ReplacingFile::open(const char* path, int input) {
     if (exists && input >= 0 && fstat(input, &source) == 0 && source.st_dev == info.st_dev &&
         source.st_ino == info.st_ino)
         return false;
+    if (exists && destination.ownDescriptor >= 0) {
+        // Our own standard output (or another descriptor we were given) is
+        // written through a duplicate, which shares the shell's position:
+        // "> file", ">> file" and a group of commands under one redirection
+        // all get the document where any program's output would go.
+        const int flags = fcntl(destination.ownDescriptor, F_GETFL);
+        if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY)
+            return attachInPlace(fcntl(destination.ownDescriptor, F_DUPFD_CLOEXEC, 0), false);
+    }
     if (exists && (!S_ISREG(info.st_mode) || destination.throughDescriptor))
         return openInPlace(path, S_ISREG(info.st_mode));
     if (exists && access(destination.file.c_str(), W_OK) != 0) return false;
@@ -207,10 +223,9 @@ bool ReplacingFile::open(const char* path, int input) {
 }
 
 bool ReplacingFile::openInPlace(const char* path, bool appending) {
-    // A regular file behind a descriptor link is what a shell redirection
-    // opened: ">" has emptied it and ">>" wants the output after what is
-    // there, so appending serves both, where writing from the start would
-    // overwrite a log. Devices and pipes have no end to append to.
+    // A regular file behind another process's descriptor is opened anew and
+    // written at its end, which never overwrites what is there. Devices and
+    // pipes have no end to append to.
     const int fd = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | (appending ? O_APPEND : 0));
     if (fd < 0) return false;
     struct stat info {};
@@ -220,6 +235,11 @@ bool ReplacingFile::openInPlace(const char* path, bool appending) {
         ::close(fd);
         return false;
     }
+    return attachInPlace(fd, appending);
+}
+
+bool ReplacingFile::attachInPlace(int fd, bool appending) {
+    if (fd < 0) return false;
     std::FILE* file = fdopen(fd, appending ? "ab" : "wb");
     if (!file) {
         ::close(fd);

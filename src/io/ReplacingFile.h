@@ -15,10 +15,12 @@ namespace rtfqdoc {
 //
 // Only regular files and new paths are replaced. A path that leads to
 // anything else (a pipe, a FIFO, a device), or to a file through a
-// descriptor link such as /dev/stdout or /dev/fd/N, is opened and written in
-// place: a rename would put a regular file where the device or the link was,
-// and a shell's redirection would never see the output. What is written in
-// place cannot be taken back.
+// descriptor link such as /dev/stdout or /dev/fd/N, is written in place: a
+// rename would put a regular file where the device or the link was, and a
+// shell's redirection would never see the output. A link to one of this
+// process's own descriptors is written through that descriptor, as a
+// program writes its standard output. What is written in place cannot be
+// taken back.
 //
 // One writer at a time per process is covered by the signal clean-up.
 class ReplacingFile {
@@ -58,6 +60,7 @@ public:
 
 private:
     bool openInPlace(const char* path, bool appending);
+    bool attachInPlace(int fd, bool appending);
     bool openTemporary();
 
     FileOutputStream stream_;

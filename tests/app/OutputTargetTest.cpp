@@ -125,7 +125,8 @@ TEST(SpecialOutput, ADeviceNodeStaysTheDevice) {
 }
 
 // /dev/stdout leads to whatever the shell connected: a pipe gets the
-// document, "> file" holds just the document, ">> file" gets it appended.
+// document, "> file" holds just the document, ">> file" gets it appended,
+// and in a group of commands it comes between what the others write.
 TEST(SpecialOutput, StandardOutputGetsTheDocumentWhereverItLeads) {
     Folder folder;
     const std::string pdb = folder.file("doc.pdb");
@@ -142,20 +143,20 @@ TEST(SpecialOutput, StandardOutputGetsTheDocumentWhereverItLeads) {
     EXPECT_EQ(pipedDatabase.output, std::string(database.begin(), database.end()));
 
     struct Case {
-        const char* redirection;
+        const char* script;
         std::string before;
         std::string after;
     };
     const std::string rtf(reference.begin(), reference.end());
     const Case cases[] = {
-        {">", "an earlier file\n", rtf},
-        {">>", "an earlier line\n", "an earlier line\n" + rtf},
+        {"exec \"$0\" -d \"$1\" /dev/stdout > \"$2\"", "an earlier file\n", rtf},
+        {"exec \"$0\" -d \"$1\" /dev/stdout >> \"$2\"", "an earlier line\n", "an earlier line\n" + rtf},
+        {"{ echo first; \"$0\" -d \"$1\" /dev/stdout; echo last; } > \"$2\"", "", "first\n" + rtf + "last\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.redirection);
+        SCOPED_TRACE(c.script);
         writeFile(out, test::bytesOf(c.before));
-        const std::string script = std::string("exec \"$0\" -d \"$1\" /dev/stdout ") + c.redirection + " \"$2\"";
-        const auto result = runProgram("/bin/sh", {"-c", script, RTFQDOC_BINARY, pdb, out});
+        const auto result = runProgram("/bin/sh", {"-c", c.script, RTFQDOC_BINARY, pdb, out});
         EXPECT_EQ(result.status, 0);
         const Bytes written = readFile(out);
         EXPECT_EQ(std::string(written.begin(), written.end()), c.after);
