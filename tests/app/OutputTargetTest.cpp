@@ -181,17 +181,15 @@ std::string attributeOf(const std::string& path, const char* name) {
     return size < 0 ? std::string() : std::string(value, static_cast<std::size_t>(size));
 }
 
-// -c writes a new file in place of the old one: it belongs to the old
-// file's owner and group, has its mode and extended attributes, and a hard
-// link to the old file keeps the old bytes.
-TEST(ReplacedFile, KeepsOwnerGroupModeAndAttributesAcrossCompressInPlace) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+// -c writes a new file in place of the old one: it has the old file's mode
+// and extended attributes, and a hard link to the old file keeps the old
+// bytes.
+TEST(ReplacedFile, KeepsModeAndAttributesAndLeavesHardLinksTheOldBytes) {
     TempFolder folder;
     const std::string pdb = folder.file("book.pdb");
     const std::string link = folder.file("link.pdb");
     const Bytes original = textDatabase();
     writeFile(pdb, original);
-    ASSERT_EQ(chown(pdb.c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(chmod(pdb.c_str(), 0640), 0);
     const bool hasAttributes = setxattr(pdb.c_str(), "user.origin", "scanned", 7, 0) == 0;
     ASSERT_EQ(::link(pdb.c_str(), link.c_str()), 0);
@@ -200,15 +198,40 @@ TEST(ReplacedFile, KeepsOwnerGroupModeAndAttributesAcrossCompressInPlace) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "");
     EXPECT_NE(readFile(pdb), original) << "the file was not rewritten";
-    const FileState state = stateOf(pdb);
-    EXPECT_EQ(state.owner, kNobody);
-    EXPECT_EQ(state.group, kNobody);
-    EXPECT_EQ(state.mode, 0640u);
+    EXPECT_EQ(stateOf(pdb).mode, 0640u);
     if (hasAttributes) {
         EXPECT_EQ(attributeOf(pdb, "user.origin"), "scanned");
     }
     EXPECT_EQ(readFile(link), original);
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"book.pdb", "link.pdb"}));
+}
+
+// Root rewriting a user's file with -c leaves it the user's, and so does a
+// conversion over it.
+TEST(ReplacedFile, KeepsItsOwnerAndGroupWhenRootRewritesIt) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+    Folder folder;
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"compress in place", {"-c", folder.file("book.pdb")}, folder.file("book.pdb")},
+        {"decode over a file", {"-d", folder.file("doc.pdb"), folder.file("old.rtf")}, folder.file("old.rtf")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.file, textDatabase());
+        ASSERT_EQ(chown(c.file.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chmod(c.file.c_str(), 0600), 0);
+        EXPECT_EQ(runProgram(RTFQDOC_BINARY, c.arguments).status, 0);
+        EXPECT_NE(readFile(c.file), textDatabase()) << "the file was not rewritten";
+        const FileState state = stateOf(c.file);
+        EXPECT_EQ(state.owner, kNobody);
+        EXPECT_EQ(state.group, kNobody);
+        EXPECT_EQ(state.mode, 0600u);
+    }
 }
 
 // Runs the program with its standard output thrown away and the given
