@@ -5,6 +5,8 @@
 // written; and the file being read is never the one replaced.
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -234,7 +236,7 @@ TEST(ReplacedFile, KeepsItsOwnerAndGroupWhenRootRewritesIt) {
     }
 }
 
-// Runs the program with its standard output thrown away and the given
+// Runs the program with its standard output thrown away and the cleaned
 // signals at their defaults (as a shell starts a foreground job), without
 // waiting for it.
 pid_t start(const std::vector<std::string>& arguments) {
@@ -252,12 +254,6 @@ pid_t start(const std::vector<std::string>& arguments) {
     return child;
 }
 
-bool holdsTemporaryFile(const TempFolder& folder) {
-    for (const std::string& name : folder.entries())
-        if (name.rfind(".out.pdb.", 0) == 0) return true;
-    return false;
-}
-
 // An RTF file large enough that its conversion writes for a while.
 std::string largeRtf() {
     std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
@@ -266,40 +262,61 @@ std::string largeRtf() {
     return rtf + "}";
 }
 
+// Starts a conversion into folder/out.pdb and sends it signal the moment its
+// temporary file appears. The wait status, or -1 when the conversion ended
+// before that (a busy machine may not wake the test in time).
+int interruptWhenTheTemporaryFileAppears(const std::string& folder, const std::vector<std::string>& arguments,
+                                         int signal) {
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) return -1;
+    const pid_t child = start(arguments);
+    int status = 0;
+    bool sent = false;
+    alignas(inotify_event) char events[4096];
+    while (!sent && waitpid(child, &status, WNOHANG) == 0) {
+        pollfd ready{watch, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) continue;
+        const ssize_t size = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < size && !sent;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            if (event->len > 0 && std::string(event->name).rfind(".out.pdb.", 0) == 0) {
+                kill(child, signal);
+                sent = true;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    if (sent) waitpid(child, &status, 0);
+    close(watch);
+    return sent ? status : -1;
+}
+
 // Interrupted while its temporary file exists, the program removes it and
 // dies of the signal; the existing output stays as it was.
 TEST(Interrupted, ATerminationSignalLeavesNoTemporaryFile) {
     TempFolder folder;
     const std::string input = folder.file("big.rtf");
     const std::string output = folder.file("out.pdb");
-    const std::string rtf = largeRtf();
-    writeFile(input, test::bytesOf(rtf));
+    writeFile(input, test::bytesOf(largeRtf()));
     const Bytes old = test::bytesOf("an earlier document");
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
-        writeFile(output, old);
-        const pid_t child = start({input, output, "Big"});
-        ASSERT_GT(child, 0);
-        bool seen = false;
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!seen && waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
-            seen = holdsTemporaryFile(folder);
-            if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // A signal that comes too late, after the rename, finds the new
+        // document in place: that try shows nothing, and another is made.
+        bool interrupted = false;
+        for (int attempt = 0; attempt < 10 && !interrupted; ++attempt) {
+            writeFile(output, old);
+            const int status = interruptWhenTheTemporaryFileAppears(folder.path(), {input, output, "Big"}, signal);
+            interrupted = status != -1 && readFile(output) == old;
+            if (interrupted) {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+            }
+            EXPECT_EQ(folder.entries(), (std::vector<std::string>{"big.rtf", "out.pdb"}));
         }
-        if (seen) {
-            kill(child, signal);
-            waitpid(child, &status, 0);
-        } else if (std::chrono::steady_clock::now() >= deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-        }
-        ASSERT_TRUE(seen) << "the conversion ended before its temporary file was seen";
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
-        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"big.rtf", "out.pdb"}));
-        EXPECT_EQ(readFile(output), old);
+        EXPECT_TRUE(interrupted) << "no conversion could be interrupted while its temporary file existed";
     }
     // Control: left alone, the same conversion replaces the output.
+    writeFile(output, old);
     const auto result = runProgram(RTFQDOC_BINARY, {input, output, "Big"});
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(readFile(output), old);
