@@ -31,10 +31,11 @@ TEST(FileDatesTest, DatesCountFrom1904ByPathAndByDescriptor) {
 
     EXPECT_EQ(byPath.modified, 1000000000u + kPalmEpochOffset);
     // The birth time where the file system has one (the file was made just
-    // now), else the modification time.
+    // now), else the modification time. File times come from the kernel's
+    // coarse clock, which may still show the second before time() does.
     std::uint32_t created = byPath.created - kPalmEpochOffset;
     EXPECT_TRUE(created == 1000000000u ||
-                (created >= static_cast<std::uint32_t>(before) && created <= static_cast<std::uint32_t>(after)))
+                (created + 1 >= static_cast<std::uint32_t>(before) && created <= static_cast<std::uint32_t>(after)))
         << created;
     EXPECT_EQ(byDescriptor.created, byPath.created);
     EXPECT_EQ(byDescriptor.modified, byPath.modified);
