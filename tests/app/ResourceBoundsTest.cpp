@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -134,6 +137,14 @@ TEST_P(ResourceBound, EndsWithItsStatusWithinItsMemory) {
     unlink(input.c_str());
 }
 
+// A font table whose names need more than the 64 KiB of the font names
+// item, with a style sheet, so that -ps keeps every font.
+void fontNamesPast64Kilobytes(std::ofstream& out) {
+    out << "{\\rtf1\\ansi\\deff0{\\fonttbl";
+    for (int font = 0; font < 3000; ++font) out << "{\\f" << font << "\\fswiss A font with a long name " << font << ";}";
+    out << "}{\\stylesheet{\\s0\\f1 Normal;}}\\f2999 last \\f1 first\\par}";
+}
+
 const std::string kPicturePrefix = "{\\rtf1\\ansi Before.{\\pict\\pngblip\\picw10\\pich10 ";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,6 +195,20 @@ INSTANTIATE_TEST_SUITE_P(
                       out << "}\\f99999 last \\f0 first\\par}";
                   },
                   0, 64},
+        BoundCase{"FontNamesPast64KilobytesWithTheStyleSheetKept", "rtf", {"-ps"},
+                  [](std::ofstream& out) { fontNamesPast64Kilobytes(out); }, 0, 16},
+        BoundCase{"ControlFontNamesPast64KilobytesWithoutTheStyleSheet", "rtf", {},
+                  [](std::ofstream& out) { fontNamesPast64Kilobytes(out); }, 0, 16},
+        // 21 million paragraphs need more than the 65,535 records a database
+        // can count: the conversion stops with code 4 when the limit is
+        // passed, without holding the rest.
+        BoundCase{"ParagraphsPastTheRecordLimit", "rtf", {"-n"},
+                  [](std::ofstream& out) {
+                      out << "{\\rtf1\\ansi ";
+                      repeat(out, "\\par ", 21000000);
+                      out << "}";
+                  },
+                  4, 64},
         BoundCase{"ColourTableOf100000Entries", "rtf", {},
                   [](std::ofstream& out) {
                       out << "{\\rtf1\\ansi{\\colortbl;";
@@ -251,6 +276,86 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   0, 16}),
     [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
+
+// Inputs of one shape at two sizes, the second four times the first:
+// converting it takes about four times the processor time (at most eight; a
+// cost that grows with the square of the input would take sixteen), and the
+// peak memory of both stays within twice the larger of the input and the
+// written document, plus 32 MB. The sizes are modest; bench/shapes.sh runs
+// the same shapes at hundreds of megabytes.
+struct GrowthCase {
+    const char* name;
+    std::vector<std::string> flags;
+    std::function<void(std::ofstream&, std::size_t)> generate;  // with a count of pieces
+    std::size_t count;                                           // of the smaller input
+};
+
+void PrintTo(const GrowthCase& growth, std::ostream* out) { *out << growth.name; }
+
+class Growth : public ::testing::TestWithParam<GrowthCase> {};
+
+TEST_P(Growth, FourTimesTheInputTakesAboutFourTimesTheTimeWithinTheMemoryBound) {
+    const GrowthCase& growth = GetParam();
+    TempFolder folder;
+    double cpuSeconds[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        const std::size_t count = growth.count * (run == 0 ? 1 : 4);
+        const std::string input = folder.file("input.rtf");
+        {
+            std::ofstream out(input, std::ios::binary);
+            out << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times;}}";
+            growth.generate(out, count);
+            out << "}";
+            ASSERT_TRUE(out.good());
+        }
+        const test::ChildResult result = runCase(folder, growth.flags, input);
+        ASSERT_FALSE(result.killed) << "did not finish";
+        ASSERT_TRUE(result.exited) << "died of signal " << result.signal;
+        ASSERT_EQ(result.status, 0) << result.output;
+        const auto inputSize = static_cast<long>(std::filesystem::file_size(input));
+        const auto outputSize = static_cast<long>(std::filesystem::file_size(folder.file("output")));
+        const long boundKb = (2 * std::max(inputSize, outputSize) / 1024 + 32 * kMegabyte) * kAllowanceFactor;
+        EXPECT_LE(result.maxResidentKb, boundKb)
+            << count << " pieces: input " << inputSize / 1000000 << " MB, document " << outputSize / 1000000
+            << " MB, peak " << result.maxResidentKb / kMegabyte << " MB";
+        cpuSeconds[run] = result.cpuSeconds;
+        unlink(input.c_str());
+    }
+    // A floor keeps a fast small run from making the ratio noise.
+    EXPECT_LE(cpuSeconds[1], 8 * std::max(cpuSeconds[0], 0.05))
+        << cpuSeconds[0] << " s, then " << cpuSeconds[1] << " s for four times the input";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Growth,
+    ::testing::Values(
+        GrowthCase{"NestedGroupsEachChangingTheFormat", {"-n"},
+                   [](std::ofstream& out, std::size_t count) {
+                       repeat(out, "{\\b{\\b0", count);
+                       out << " deep";
+                       repeat(out, "}}", count);
+                   },
+                   400000},
+        GrowthCase{"EmptyParagraphs", {"-n"},
+                   [](std::ofstream& out, std::size_t count) { repeat(out, "\\par ", count); }, 1000000},
+        GrowthCase{"OneLetterRuns", {"-n"},
+                   [](std::ofstream& out, std::size_t count) { repeat(out, "{\\b x}", count); }, 500000},
+        GrowthCase{"DistinctPicturesKept", {"-n", "-pp"},
+                   [](std::ofstream& out, std::size_t count) {
+                       char picture[64];
+                       for (std::size_t i = 0; i < count; ++i) {
+                           std::snprintf(picture, sizeof picture, "{\\pict\\pngblip 89504e47%08zx}", i);
+                           out << picture;
+                       }
+                   },
+                   4000},
+        GrowthCase{"PlainText", {"-n"},
+                   [](std::ofstream& out, std::size_t count) {
+                       repeat(out, "The quick brown fox jumps over the lazy dog, and the lines go on.\\par\n",
+                              count);
+                   },
+                   150000}),
+    [](const ::testing::TestParamInfo<GrowthCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace rtfqdoc

@@ -243,6 +243,41 @@ TEST(RichDocBuilderOutput, FontNamesPastTheirLengthAreLeftOutAndTheirRunsTakeFon
               Bytes(body.begin() + 21 + 65533, body.end()));
 }
 
+// With a record limit the builder refuses the operation that takes the
+// document past it, and everything after, and writes nothing: the input need
+// not be read to its end to learn that it cannot be stored.
+TEST(RichDocBuilderOutput, RefusesADocumentPastItsRecordsAsSoonAsItIsKnown) {
+    const std::string line(1000, 'a');
+    // Two records hold 8192 bytes: mark and header 18, paragraph 13, run
+    // head 7, so 8154 bytes of text; three hold 4096 more.
+    const struct {
+        const char* name;
+        std::uint32_t records;
+        const char* info;  // an attachment takes records of its own
+        int accepted;      // of ten lines
+    } cases[] = {
+        {"two records", 2, "", 8},
+        {"control: three records", 3, "", 10},
+        {"an attachment takes one of three", 3, "{\\info}", 8},
+    };
+    for (const auto& c : cases) {
+        CategoryStream stream;
+        RichDocBuilder builder(&stream);
+        builder.limitRecords(4096, c.records);
+        builder.SetDocumentInfo(c.info);
+        int accepted = 0;
+        while (accepted < 10 && builder.WriteString(line.c_str())) ++accepted;
+        EXPECT_EQ(accepted, c.accepted) << c.name;
+        const bool fits = accepted == 10;
+        EXPECT_EQ(builder.EndParagraph(), fits) << c.name;
+        EXPECT_EQ(builder.tooLarge(), !fits) << c.name;
+        EXPECT_EQ(builder.EndDocument(), fits) << c.name;
+        if (!fits) {
+            EXPECT_TRUE(stream.body().empty()) << c.name;
+        }
+    }
+}
+
 TEST(RichDocBuilderOutput, StreamFailureInTheBodyFailsButNotInAttachments) {
     for (std::size_t failAfter : {0, 10, 18, 19, 25, 31, 33, 41}) {
         CategoryStream stream;

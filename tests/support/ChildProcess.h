@@ -22,6 +22,7 @@ struct ChildResult {
     int signal = 0;          // the signal that ended it, when it did not exit
     bool killed = false;     // it outlived the watchdog and was killed
     long maxResidentKb = 0;  // its peak resident memory
+    double cpuSeconds = 0;   // processor time it used, user and system
     std::string output;      // what it wrote to standard output
 };
 
@@ -71,6 +72,8 @@ inline ChildResult runInChild(const std::function<int()>& body, int watchdogSeco
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     result.maxResidentKb = usage.ru_maxrss;
+    result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (WIFEXITED(status)) {
         result.exited = true;
         result.status = WEXITSTATUS(status);
