@@ -125,12 +125,16 @@ void ParagraphList::appendToLastRun(const char* data, std::size_t length) {
 }
 
 void ParagraphList::renumberFonts(const std::array<std::uint8_t, 256>& fontMap) {
+    logBase_[0] = fontMap[logBase_[0]];
+    renumberFonts(fontMap, Position{0, logBase_});
+}
+
+void ParagraphList::renumberFonts(const std::array<std::uint8_t, 256>& fontMap, const Position& from) {
     // Frozen runs keep a font byte only where it differs from the ordinary
     // run before (the first from the log's own base): mapping the base and
     // those bytes maps every run's font.
-    logBase_[0] = fontMap[logBase_[0]];
-    richdoc::RunFormat base = logBase_;
-    for (std::size_t offset = 0; offset < logLength_;) {
+    richdoc::RunFormat base = from.base;
+    for (std::size_t offset = from.log; offset < logLength_;) {
         const std::uint8_t head = logChunks_[offset / kLogChunk][offset % kLogChunk];
         ++offset;
         if (head >= kParagraphHead) {

@@ -58,10 +58,20 @@ public:
     // format, or the default format when that run is a marker.
     void endParagraph(bool pageBreakBefore);
 
+    // A point in the series of runs, to renumber fonts from.
+    struct Position {
+        std::size_t log;
+        richdoc::RunFormat base;
+    };
+    Position end() const { return Position{logLength_, base_}; }
+
     // Rewrites the font byte of every ordinary run, and of the format resumed
     // after a marker, to fontMap[byte]. Marker runs keep theirs (a picture
-    // marker's byte 0 is its number).
+    // marker's byte 0 is its number). From a position, only the runs made
+    // after it: the caller knows that the map leaves the fonts of earlier
+    // runs as they are.
     void renumberFonts(const std::array<std::uint8_t, 256>& fontMap);
+    void renumberFonts(const std::array<std::uint8_t, 256>& fontMap, const Position& from);
 
     richdoc::ParagraphFormat& currentFormat() { return format_; }
     richdoc::RunFormat& currentRunFormat() { return last_.format; }

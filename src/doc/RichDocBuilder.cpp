@@ -53,9 +53,15 @@ bool RichDocBuilder::BeginFontTable() {
     // holding two documents has two font tables); their names stay in the
     // font names under that number, and the new table's fonts are numbered
     // after them, so that no run names a font the font names lack.
-    for (FontEntry& font : fonts_)
-        if (font.used) replacedFonts_.push_back(std::move(font));
+    for (FontEntry& font : fonts_) {
+        if (!font.used) continue;
+        replacedNamesSize_ += font.name.size() + 1;
+        replacedFonts_.push_back(std::move(font));
+    }
     fonts_.clear();
+    // The fonts of the new table get numbers no earlier run holds, so a
+    // renumbering of them touches only the runs made from here.
+    tableStart_ = body_.end();
     return true;
 }
 
@@ -85,9 +91,11 @@ bool RichDocBuilder::SetStyleSheet(const char* rtfText) {
         fonts_[i].number = number;
     }
     nextFontNumber_ = static_cast<int>(first + fonts_.size());
-    if (renumbered) body_.renumberFonts(fontMap);
-    namesSize_ = 0;
-    for (const FontEntry& font : replacedFonts_) namesSize_ += font.name.size() + 1;
+    // Before the first replaced table the default run format's font 0 may
+    // be one of this table's fonts: then every run follows the map.
+    if (renumbered && first == 0) body_.renumberFonts(fontMap);
+    if (renumbered && first != 0) body_.renumberFonts(fontMap, tableStart_);
+    namesSize_ = replacedNamesSize_;
     for (const FontEntry& font : fonts_) namesSize_ += font.name.size() + 1;
     return true;
 }

@@ -164,6 +164,9 @@ private:
     int nextFontNumber_ = 0;
     // The names of the fonts that have a number, with their zero bytes.
     std::uint64_t namesSize_ = 0;
+    std::uint64_t replacedNamesSize_ = 0;
+    // Where the runs made since the current font table began start.
+    ParagraphList::Position tableStart_{0, richdoc::kDefaultRunFormat};
     // How many fonts, by number, the font names hold.
     std::size_t keptFontNames_ = static_cast<std::size_t>(-1);
     std::vector<ColorEntry> incomingColors_;

@@ -121,6 +121,13 @@ const Case kFontAndColorCases[] = {
          b.SetStyleSheet(""); b.PutChar('y'); b.AddBookmark("m"); b.PutChar('y');
      },
      "000000000000000000000000: 02180000'z' 00000080'' 01180000'y' 01180081'm' 01180000'y'\n"},
+    {"ASecondTablesStyleSheetRenumbersOnlyTheRunsInItsFonts",
+     [](RichDocBuilder& b) {
+         fonts(b, {"A", "B"}); b.SetFont(1); b.PutChar('b'); b.EndParagraph();
+         fonts(b, {"X", "Y"}); b.SetFont(1); b.PutChar('y'); b.SetFont(0); b.PutChar('x');
+         b.SetStyleSheet(""); b.PutChar('x');
+     },
+     "000000000000000000000000: 00180000'b'\n000000000000000000000000: 02180000'y' 01180000'xx'\n"},
     {"ColoursAreNumberedByFirstUse",
      [](RichDocBuilder& b) {
          colors(b, 2); b.SetColor(2); b.PutChar('b'); b.SetColor(1); b.PutChar('a'); b.SetColor(2);
