@@ -1,6 +1,7 @@
 #include "doc/ParagraphList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace rtfqdoc {
@@ -55,8 +56,10 @@ ParagraphList::Run ParagraphList::readRun(LogCursor& cursor, richdoc::RunFormat&
 }
 
 void ParagraphList::readParagraph(LogCursor& cursor, richdoc::ParagraphFormat& format) {
-    if (cursor.next() & kFormatFollows)
-        for (std::uint8_t& byte : format) byte = cursor.next();
+    if (!(cursor.next() & kFormatFollows)) return;
+    const unsigned differs = static_cast<unsigned>(cursor.next()) << 8 | cursor.next();
+    for (int i = 0; i < richdoc::kParagraphFormatSize; ++i)
+        if (differs & (1u << i)) format[i] = cursor.next();
 }
 
 std::uint64_t ParagraphList::itemBytes() const {
@@ -138,7 +141,11 @@ void ParagraphList::renumberFonts(const std::array<std::uint8_t, 256>& fontMap, 
         const std::uint8_t head = logChunks_[offset / kLogChunk][offset % kLogChunk];
         ++offset;
         if (head >= kParagraphHead) {
-            if (head & kFormatFollows) offset += richdoc::kParagraphFormatSize;
+            if (head & kFormatFollows) {
+                const unsigned differs = static_cast<unsigned>(logChunks_[offset / kLogChunk][offset % kLogChunk]) << 8 |
+                                         logChunks_[(offset + 1) / kLogChunk][(offset + 1) % kLogChunk];
+                offset += 2 + static_cast<std::size_t>(std::popcount(differs));
+            }
             continue;
         }
         richdoc::RunFormat format = base;
@@ -167,8 +174,14 @@ void ParagraphList::endParagraph(bool pageBreakBefore) {
     if (format_ == frozenFormat_) {
         putLog(kParagraphHead);
     } else {
+        unsigned differs = 0;
+        for (int i = 0; i < richdoc::kParagraphFormatSize; ++i)
+            if (format_[i] != frozenFormat_[i]) differs |= 1u << i;
         putLog(kParagraphHead | kFormatFollows);
-        for (std::uint8_t byte : format_) putLog(byte);
+        putLog(static_cast<std::uint8_t>(differs >> 8));
+        putLog(static_cast<std::uint8_t>(differs & 0xFF));
+        for (int i = 0; i < richdoc::kParagraphFormatSize; ++i)
+            if (differs & (1u << i)) putLog(format_[i]);
         frozenFormat_ = format_;
     }
     frozenItemBytes_ += kParagraphItemSize;

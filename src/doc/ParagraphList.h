@@ -18,7 +18,7 @@ namespace rtfqdoc {
 // they alone are held whole. Every earlier run and paragraph is frozen into
 // a log of compact records, about what its items will take and often much
 // less: a run keeps only the format bytes that differ from the ordinary run
-// before it and its length, a paragraph its format only when it differs
+// before it and its length, a paragraph only the format bytes that differ
 // from the paragraph before. An empty paragraph costs two bytes, a run of a
 // few letters three or four. Text only ever grows at the end of the last
 // run, so all run texts live one after another in one text store. Log and
@@ -140,8 +140,9 @@ private:
     // which format bytes differ from the base (the last ordinary run's
     // format) and bits 4-5 how many bytes of length follow (0, 1 or 2);
     // then the differing bytes, then the length, high byte first. A
-    // paragraph follows its runs: the head 0x80, or 0x81 and its 12 format
-    // bytes when they differ from the paragraph before.
+    // paragraph follows its runs: the head 0x80 when its format is that of
+    // the paragraph before, else 0x81, a 16-bit mask of the format bytes
+    // that differ and those bytes.
     static constexpr std::uint8_t kParagraphHead = 0x80;
     static constexpr std::uint8_t kFormatFollows = 0x01;
     static constexpr std::uint8_t kLengthShift = 4;
@@ -152,7 +153,13 @@ private:
         LogCursor(const ParagraphList& list, std::size_t offset) : list_(&list), offset_(offset) {}
         std::size_t offset() const { return offset_; }
         bool atEnd() const { return offset_ == list_->logLength_; }
-        std::uint8_t peek() const { return list_->logChunks_[offset_ / kLogChunk][offset_ % kLogChunk]; }
+        std::uint8_t peek() {
+            if (offset_ >= chunkEnd_) {
+                data_ = list_->logChunks_[offset_ / kLogChunk].get();
+                chunkEnd_ = (offset_ / kLogChunk + 1) * kLogChunk;
+            }
+            return data_[offset_ % kLogChunk];
+        }
         std::uint8_t next() {
             const std::uint8_t byte = peek();
             ++offset_;
@@ -163,6 +170,9 @@ private:
     private:
         const ParagraphList* list_;
         std::size_t offset_;
+        // The chunk the last byte came from, and the offset where it ends.
+        const std::uint8_t* data_ = nullptr;
+        std::size_t chunkEnd_ = 0;
     };
 
     static std::size_t runRecordTail(std::uint8_t head) {

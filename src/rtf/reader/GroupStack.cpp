@@ -29,7 +29,9 @@ bool GroupStack::reserve() {
 }
 
 int GroupStack::push(const SavedState& state) {
-    if (depth_ != 0) {
+    if (depth_ < kWhole) {
+        whole_[depth_] = state;
+    } else if (depth_ > kWhole) {
         if (!reserve()) return 2;
         // The record of the group below: each byte of its state that the new
         // state changes, as offset and old value, then their count.
@@ -47,14 +49,14 @@ int GroupStack::push(const SavedState& state) {
         };
         // Whole words first: most groups change nothing or one field.
         constexpr std::size_t kWord = sizeof(std::uint64_t);
-        constexpr std::size_t kWhole = sizeof(SavedState) / kWord * kWord;
-        for (std::size_t i = 0; i < kWhole; i += kWord) {
+        constexpr std::size_t kWords = sizeof(SavedState) / kWord * kWord;
+        for (std::size_t i = 0; i < kWords; i += kWord) {
             std::uint64_t a, b;
             std::memcpy(&a, saved + i, kWord);
             std::memcpy(&b, next + i, kWord);
             if (a != b) record(i, i + kWord);
         }
-        record(kWhole, sizeof(SavedState));
+        record(kWords, sizeof(SavedState));
         put(static_cast<std::uint8_t>(count));
     } else {
         std::memcpy(static_cast<void*>(&top_), &state, sizeof top_);
@@ -64,7 +66,7 @@ int GroupStack::push(const SavedState& state) {
 }
 
 void GroupStack::pop() {
-    if (--depth_ == 0) return;
+    if (--depth_ <= kWhole) return;
     auto* saved = reinterpret_cast<std::uint8_t*>(&top_);
     for (std::size_t count = take(); count > 0; --count) {
         const std::uint8_t old = take();

@@ -19,11 +19,13 @@ struct SavedState {
 
 // The open groups, most recent on top. There is no depth limit, and memory
 // grows with what the groups change, not with their number times the size of
-// a state: only the innermost saved state is held whole; below it each group
-// keeps the bytes in which its state differs from the state saved by the
-// group around it (a group opened with nothing changed costs one byte, one
-// that changed bold three). Push and pop take time in proportion to the
-// state's size, whatever the depth.
+// a state. The outermost kWhole groups, as deep as real documents go, keep
+// their saved states whole, which costs a copy. Deeper, only the innermost
+// saved state is held whole; below it each group keeps the bytes in which
+// its state differs from the state saved by the group around it (a group
+// opened with nothing changed costs one byte, one that changed bold three).
+// Push and pop take time in proportion to the state's size, whatever the
+// depth.
 class GroupStack {
 public:
     std::size_t depth() const { return depth_; }
@@ -33,7 +35,7 @@ public:
     // is then unchanged).
     int push(const SavedState& state);
     // The state saved by the innermost open group. Only when not empty.
-    const SavedState& top() const { return top_; }
+    const SavedState& top() const { return depth_ <= kWhole ? whole_[depth_ - 1] : top_; }
     // Forgets the innermost open group. Only when not empty.
     void pop();
 
@@ -43,6 +45,7 @@ private:
     // its differences in one byte.
     static_assert(sizeof(SavedState) < 256);
     static constexpr std::size_t kRecordLimit = 2 * sizeof(SavedState) + 1;
+    static constexpr std::size_t kWhole = 64;
     // The differences live in fixed chunks that stay put once made: the
     // stack never copies itself to grow, and the list of chunks grows by
     // doubling.
@@ -59,7 +62,8 @@ private:
     }
     void enterChunk(std::size_t chunk, std::size_t offset);
 
-    SavedState top_;
+    SavedState whole_[kWhole];
+    SavedState top_;  // the innermost saved state, below kWhole groups
     std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
     std::size_t chunk_ = 0;  // the chunk write_ points into
     std::uint8_t* write_ = nullptr;

@@ -52,6 +52,26 @@ TEST(GroupStack, RestoresEveryStateOfARandomWalk) {
     EXPECT_TRUE(stack.empty());
 }
 
+// The outermost groups keep whole states, deeper ones differences: a stack
+// that goes up and down across that depth again and again keeps every state.
+TEST(GroupStack, RestoresStatesAcrossTheDepthWhereWholeStatesEnd) {
+    GroupStack stack;
+    std::vector<SavedState> model;
+    std::uint32_t seed = 1;
+    for (int swing = 0; swing < 200; ++swing) {
+        const std::size_t to = 40 + (swing * 37) % 60;  // 40 to 99
+        while (model.size() < to) {
+            model.push_back(stateFor(seed++));
+            ASSERT_EQ(stack.push(model.back()), 0);
+        }
+        while (model.size() > to / 2) {
+            ASSERT_TRUE(stack.top() == model.back()) << "depth " << model.size();
+            stack.pop();
+            model.pop_back();
+        }
+    }
+}
+
 TEST(GroupStack, AlternatingStatesMillionsDeepComeBackInOrder) {
     GroupStack stack;
     SavedState plain, bold;
