@@ -146,6 +146,7 @@ private:
     static constexpr std::uint8_t kParagraphHead = 0x80;
     static constexpr std::uint8_t kFormatFollows = 0x01;
     static constexpr std::uint8_t kLengthShift = 4;
+    static constexpr std::size_t kBufferedRuns = 512;
 
     // Reads the log forward from an offset.
     class LogCursor {
@@ -194,29 +195,37 @@ private:
         richdoc::ParagraphFormat format{};
         std::size_t textOffset = 0;
         LogCursor cursor(*this, 0);
+        // A paragraph's record follows its runs, so they are read before it:
+        // the first ones into this buffer, any beyond it a second time.
+        std::array<Run, kBufferedRuns> buffered;
+        const auto hand = [&run, &textOffset](const Run& decoded) {
+            const bool going = run(static_cast<const richdoc::RunFormat&>(decoded.format), textOffset,
+                                   static_cast<std::size_t>(decoded.length));
+            textOffset += decoded.length;
+            return going;
+        };
         for (;;) {
-            // A paragraph's record follows its runs: find it first. The
-            // current paragraph has none yet.
-            LogCursor scan = cursor;
-            while (!scan.atEnd() && scan.peek() < kParagraphHead) scan.skip(runRecordTail(scan.next()));
-            const std::size_t runsEnd = scan.offset();
-            const bool open = scan.atEnd();
+            std::size_t count = 0;
+            while (count < kBufferedRuns && !cursor.atEnd() && cursor.peek() < kParagraphHead)
+                buffered[count++] = readRun(cursor, base);
+            // Runs past the buffer: found now, decoded after the paragraph.
+            LogCursor rest = cursor;
+            const richdoc::RunFormat restBase = base;
+            while (!cursor.atEnd() && cursor.peek() < kParagraphHead) cursor.skip(runRecordTail(cursor.next()));
+            const std::size_t runsEnd = cursor.offset();
+            // The current paragraph has no record yet.
+            const bool open = cursor.atEnd();
             if (open)
                 format = format_;
             else
-                readParagraph(scan, format);
+                readParagraph(cursor, format);
             if (!paragraph(static_cast<const richdoc::ParagraphFormat&>(format))) return false;
-            while (cursor.offset() < runsEnd) {
-                const Run decoded = readRun(cursor, base);
-                if (!run(static_cast<const richdoc::RunFormat&>(decoded.format), textOffset,
-                         static_cast<std::size_t>(decoded.length)))
-                    return false;
-                textOffset += decoded.length;
-            }
-            if (open)
-                return run(static_cast<const richdoc::RunFormat&>(last_.format), textOffset,
-                           static_cast<std::size_t>(last_.length));
-            cursor = scan;
+            for (std::size_t i = 0; i < count; ++i)
+                if (!hand(buffered[i])) return false;
+            base = restBase;
+            while (rest.offset() < runsEnd)
+                if (!hand(readRun(rest, base))) return false;
+            if (open) return hand(last_);
             after(cursor.offset(), textOffset);
         }
     }

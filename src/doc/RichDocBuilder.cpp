@@ -328,6 +328,9 @@ std::size_t RichDocBuilder::findPicture(const char* uniqueId, const char* data, 
 }
 
 bool RichDocBuilder::AddPicture(const char* uniqueId, const char* data, std::uint32_t length) {
+    // A reader may go on after a refusal: a document that no longer fits
+    // stores nothing more.
+    if (tooLarge_) return false;
     if (!uniqueId) uniqueId = "";
     std::size_t number = findPicture(uniqueId, data, length);
     if (number == pictures_.size()) {

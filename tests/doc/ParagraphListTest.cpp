@@ -175,6 +175,27 @@ TEST(ParagraphList, ReadsBackEverySeriesOfChangesAsAPlainModelHoldsIt) {
     EXPECT_EQ(body.runCount(), runs);
 }
 
+// A paragraph's runs are read back before its format is known: the first
+// ones from a buffer, the rest a second time. Both come back in order.
+TEST(ParagraphList, ParagraphOfThousandsOfRunsReadsBackWhole) {
+    ParagraphList body;
+    std::string expected = "000000000000000000000000:";
+    for (int i = 0; i < 2000; ++i) {
+        richdoc::RunFormat& format = body.startRun();
+        format[3] = static_cast<std::uint8_t>(i % 2);
+        format[1] = static_cast<std::uint8_t>(i % 7 + 20);
+        const std::string text(1 + i % 3, static_cast<char>('a' + i % 26));
+        body.append(text.data(), text.size());
+        expected += " " + test::hex(format) + "'" + text + "'";
+    }
+    body.currentFormat()[5] = 1;  // set after the runs: the paragraph is centred whole
+    body.endParagraph(false);
+    body.append("z", 1);
+    expected.replace(10, 2, "01");
+    expected += "\n000000000001000000000000: 00180001'z'\n";
+    EXPECT_EQ(describe(body), expected);
+}
+
 // Text is stored in fixed chunks: pieces of every size across the chunk
 // ends come back whole and in order, and released text cannot be read.
 TEST(ParagraphList, TextAcrossChunkEndsReadsBackInPiecesAndReleasedTextIsGone) {
