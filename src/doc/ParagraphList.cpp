@@ -44,17 +44,6 @@ void ParagraphList::freezeLastRun() {
     if (!marker) base_ = format;
 }
 
-ParagraphList::Run ParagraphList::readRun(LogCursor& cursor, richdoc::RunFormat& base) {
-    const std::uint8_t head = cursor.next();
-    Run run{base, 0};
-    for (int i = 0; i < richdoc::kRunFormatSize; ++i)
-        if (head & (1u << i)) run.format[i] = cursor.next();
-    for (int lengthBytes = (head >> kLengthShift) & 0x03; lengthBytes > 0; --lengthBytes)
-        run.length = static_cast<std::uint16_t>((run.length << 8) | cursor.next());
-    if (!isMarker(run.format)) base = run.format;
-    return run;
-}
-
 void ParagraphList::readParagraph(LogCursor& cursor, richdoc::ParagraphFormat& format) {
     if (!(cursor.next() & kFormatFollows)) return;
     const unsigned differs = static_cast<unsigned>(cursor.next()) << 8 | cursor.next();

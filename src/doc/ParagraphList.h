@@ -183,8 +183,19 @@ private:
         return std::size_t{kBits[head & 0x0F]} + ((head >> kLengthShift) & 0x03);
     }
     // Decodes the run record at the cursor against base (updated for an
-    // ordinary run).
-    static Run readRun(LogCursor& cursor, richdoc::RunFormat& base);
+    // ordinary run) into run. Written in place: a run returned by value was
+    // assembled from halves and read back whole, a stall for every run.
+    static void readRun(LogCursor& cursor, richdoc::RunFormat& base, Run& run) {
+        const std::uint8_t head = cursor.next();
+        run.format = base;
+        for (int i = 0; i < richdoc::kRunFormatSize; ++i)
+            if (head & (1u << i)) run.format[i] = cursor.next();
+        unsigned length = 0;
+        for (int lengthBytes = (head >> kLengthShift) & 0x03; lengthBytes > 0; --lengthBytes)
+            length = length << 8 | cursor.next();
+        run.length = static_cast<std::uint16_t>(length);
+        if (!isMarker(run.format)) base = run.format;
+    }
     // Reads the paragraph record at the cursor into format (which holds the
     // paragraph before).
     static void readParagraph(LogCursor& cursor, richdoc::ParagraphFormat& format);
@@ -207,7 +218,7 @@ private:
         for (;;) {
             std::size_t count = 0;
             while (count < kBufferedRuns && !cursor.atEnd() && cursor.peek() < kParagraphHead)
-                buffered[count++] = readRun(cursor, base);
+                readRun(cursor, base, buffered[count++]);
             // Runs past the buffer: found now, decoded after the paragraph.
             LogCursor rest = cursor;
             const richdoc::RunFormat restBase = base;
@@ -223,8 +234,10 @@ private:
             for (std::size_t i = 0; i < count; ++i)
                 if (!hand(buffered[i])) return false;
             base = restBase;
-            while (rest.offset() < runsEnd)
-                if (!hand(readRun(rest, base))) return false;
+            for (Run decoded; rest.offset() < runsEnd;) {
+                readRun(rest, base, decoded);
+                if (!hand(decoded)) return false;
+            }
             if (open) return hand(last_);
             after(cursor.offset(), textOffset);
         }
