@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -32,6 +33,13 @@ struct Job {
     std::atomic<unsigned> next;
     unsigned last;
     std::atomic<bool> ok{true};
+    // The first exception a call threw, kept for the caller to rethrow: a
+    // worker thread has no one to report to, and an exception leaving it
+    // would end the process.
+    std::atomic<bool> threw{false};
+    std::exception_ptr exception;
+    // Workers inside drain; guarded by the pool's mutex.
+    unsigned active = 0;
 
     void drain() {
         while (ok.load(std::memory_order_relaxed)) {
@@ -43,6 +51,7 @@ struct Job {
                 try {
                     done = (*work)(i);
                 } catch (...) {
+                    if (!threw.exchange(true)) exception = std::current_exception();
                 }
                 if (!done) {
                     ok.store(false, std::memory_order_relaxed);
@@ -51,15 +60,25 @@ struct Job {
             }
         }
     }
+
+    // Once every call that was started has returned.
+    bool result() const {
+        if (exception) std::rethrow_exception(exception);
+        return ok.load();
+    }
 };
 
 bool runOnCaller(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
     Job job(work, first, last);
     job.drain();
-    return job.ok.load();
+    return job.result();
 }
 
 // Worker threads that sleep between jobs and live until the program ends.
+//
+// A child forked from the process has none of the threads, and a lock one
+// of them held at the fork stays locked in the child for good: the child
+// therefore never touches the pool's locks, and works alone.
 class Workers {
 public:
     // Never destroyed: the threads end with the process. Waking and joining
@@ -71,10 +90,10 @@ public:
     }
 
     void start() {
+        if (forkedChild()) return;
         std::lock_guard<std::mutex> lock(mutex_);
-        if (started_) return;
-        started_ = true;
-        owner_ = getpid();
+        if (owner_.load() != 0) return;
+        owner_.store(getpid());
         // The workers hold off the termination signals (they inherit the
         // mask), so these always reach the caller's thread, which may defer
         // them around a step that must not be cut in half.
@@ -95,26 +114,33 @@ public:
 
     bool run(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
         start();
-        // A child forked after the start has none of the threads.
-        if (getpid() != owner_) return runOnCaller(first, last, work);
+        if (forkedChild()) return runOnCaller(first, last, work);
         Job job(work, first, last);
         std::lock_guard<std::mutex> turn(runMutex_);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             job_ = &job;
             ++generation_;
-            busy_ = workers_;
         }
         wake_.notify_all();
         job.drain();
+        // The caller has seen every record handed out: it waits only for the
+        // workers still inside a batch, not for those yet to wake, which
+        // will find no job.
         std::unique_lock<std::mutex> lock(mutex_);
-        finished_.wait(lock, [this] { return busy_ == 0; });
         job_ = nullptr;
-        return job.ok.load();
+        finished_.wait(lock, [&job] { return job.active == 0; });
+        return job.result();
     }
 
 private:
     Workers() = default;
+
+    // True in a process forked after the workers were started.
+    bool forkedChild() const {
+        const pid_t owner = owner_.load();
+        return owner != 0 && owner != getpid();
+    }
 
     void launch() {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -131,30 +157,29 @@ private:
 
     void serve() {
         std::unique_lock<std::mutex> lock(mutex_);
-        // A worker that comes up while a job runs waits for the next one:
-        // the running job counted only the workers there when it began.
+        // A worker that comes up while a job runs waits for the next one.
         std::uint64_t seen = generation_;
-        ++workers_;
         for (;;) {
             wake_.wait(lock, [&] { return generation_ != seen; });
             seen = generation_;
             Job* job = job_;
+            if (!job) continue;  // finished before this worker woke
+            ++job->active;
             lock.unlock();
             job->drain();
             lock.lock();
-            if (--busy_ == 0) finished_.notify_one();
+            if (--job->active == 0) finished_.notify_one();
         }
     }
 
     std::mutex runMutex_;  // one job at a time
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
-    unsigned workers_ = 0;  // serving, the launcher included
     Job* job_ = nullptr;
     std::uint64_t generation_ = 0;
-    unsigned busy_ = 0;
-    pid_t owner_ = 0;
-    bool started_ = false;
+    // The process that started the workers; 0 until then. Read without a
+    // lock, so that a forked child can tell it is one without taking any.
+    std::atomic<pid_t> owner_{0};
 };
 
 }  // namespace

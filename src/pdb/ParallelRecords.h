@@ -6,11 +6,13 @@ namespace rtfqdoc {
 // Calls work(i) once for every i in [first, last), spread over the
 // machine's cores when there are enough records to be worth it (records are
 // independent, so the results do not depend on the order). work must be
-// safe to call concurrently for different i and must not throw; an
-// exception counts as a failure. True when every call returned true; after
-// a failure the remaining calls may or may not have run. Works on the
-// calling thread alone when no worker thread can be started. Calls from
-// several threads at once take turns.
+// safe to call concurrently for different i. True when every call returned
+// true; after a failure the remaining calls may or may not have run. An
+// exception thrown by a call (running out of memory) stops the job like a
+// failure and is rethrown on the calling thread once every call under way
+// has returned. Works on the calling thread alone when no worker thread can
+// be started, and in a process forked after the workers started, which has
+// none of them. Calls from several threads at once take turns.
 bool forEachRecord(unsigned first, unsigned last, const std::function<bool(unsigned)>& work);
 
 // Starts the worker threads forEachRecord uses, if not started yet. Optional:
