@@ -3,11 +3,9 @@
 #include <cstdio>
 
 #include "app/Drivers.h"
-#include "app/ErrorCode.h"
+#include "app/ExitStatus.h"
 
 namespace rtfqdoc {
-
-int errorCode = 0;
 
 namespace {
 int positionalsNeeded(Mode mode) {
@@ -17,6 +15,16 @@ int positionalsNeeded(Mode mode) {
         case Mode::CompressInPlace: return 1;
     }
     return 3;
+}
+
+ExitStatus runDriver(const Options& options, char* const* args) {
+    switch (options.mode) {
+        case Mode::Convert:
+            return convert(args[0], args[1], args[2], options.compress, options.keepStyleSheet, options.keepPictures);
+        case Mode::Decode: return decode(args[0], args[1]);
+        case Mode::CompressInPlace: return compressInPlace(args[0]);
+    }
+    return ExitStatus::Usage;
 }
 }  // namespace
 
@@ -60,21 +68,12 @@ int runCommandLine(int argc, char* argv[]) {
     Options options;
     if (!parseCommandLine(argc, argv, options)) {
         printUsage(argc > 0 && argv[0] ? argv[0] : "rtfqdoc");
-        return 1;
+        return toInt(ExitStatus::Usage);
     }
-    char* const* args = argv + options.firstPositional;
-    bool ok = false;
-    switch (options.mode) {
-        case Mode::Convert:
-            ok = convert(args[0], args[1], args[2], options.compress, options.keepStyleSheet,
-                         options.keepPictures);
-            break;
-        case Mode::Decode: ok = decode(args[0], args[1]); break;
-        case Mode::CompressInPlace: ok = compressInPlace(args[0]); break;
-    }
-    if (!ok) std::printf("Error processing files (%d)\n", errorCode);
+    const ExitStatus status = runDriver(options, argv + options.firstPositional);
+    if (status != ExitStatus::Success) std::printf("Error processing files (%d)\n", toInt(status));
     std::fflush(stdout);
-    return errorCode;
+    return toInt(status);
 }
 
 }  // namespace rtfqdoc

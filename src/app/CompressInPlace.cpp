@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "app/Drivers.h"
-#include "app/ErrorCode.h"
+#include "app/ExitStatus.h"
 #include "app/ProcessTuning.h"
 #include "app/FileDates.h"
 #include "io/FileInputStream.h"
@@ -10,56 +10,34 @@
 
 namespace rtfqdoc {
 
-bool compressInPlace(const char* path) {
+ExitStatus compressInPlace(const char* path) {
     FileInputStream input;
-    if (!input.open(path)) {
-        errorCode = kCannotOpen;
-        return false;
-    }
+    if (!input.open(path)) return ExitStatus::CannotOpen;
     startWorkersForInput(path);
     DocDatabase database("", 4096);
-    if (!database.read(input)) {
-        errorCode = kBadDatabase;
-        return false;
-    }
+    if (!database.read(input)) return ExitStatus::BadDatabase;
     input.close();
 
-    if (database.header()->compressed()) return true;
+    if (database.header()->compressed()) return ExitStatus::Success;
     // Nothing is dropped: every record that is not text goes back as it was.
-    if (!database.decompressRecords()) {
-        errorCode = kCompressFailed;
-        return false;
-    }
+    if (!database.decompressRecords()) return ExitStatus::CompressFailed;
     // Compressing a record that is text but not counted as such, or leaving
     // text out, would damage the file: better not to touch it.
-    if (!database.textAreaIsCertain()) {
-        errorCode = kBadDatabase;
-        return false;
-    }
-    if (!database.compressText()) {
-        errorCode = kCompressFailed;
-        return false;
-    }
+    if (!database.textAreaIsCertain()) return ExitStatus::BadDatabase;
+    if (!database.compressText()) return ExitStatus::CompressFailed;
 
     // The new database goes to a temporary file beside the original and
     // replaces it only once written whole, so a failed write cannot destroy
     // the only copy. Its dates are therefore those of the new file.
     ReplacingFile output;
-    if (!output.open(path)) {
-        errorCode = kCannotOpen;
-        return false;
-    }
+    if (!output.open(path)) return ExitStatus::CannotOpen;
     FileDates dates;
     if (readFileDates(fileno(output.stream().file()), dates)) {
         database.creationDate = dates.created;
         database.modificationDate = dates.modified;
     }
-    if (!database.write(output.stream()) || !output.commit()) {
-        errorCode = kWriteFailed;
-        return false;
-    }
-    errorCode = kSuccess;
-    return true;
+    if (!database.write(output.stream()) || !output.commit()) return ExitStatus::WriteFailed;
+    return ExitStatus::Success;
 }
 
 }  // namespace rtfqdoc

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "app/Drivers.h"
-#include "app/ErrorCode.h"
+#include "app/ExitStatus.h"
 #include "app/ProcessTuning.h"
 #include "app/FileDates.h"
 #include "doc/RichDocBuilder.h"
@@ -48,18 +48,15 @@ bool isRtfFile(const char* path) {
     return holdsRtfMark(head, read);
 }
 
-bool convert(const char* inputPath, const char* outputPath, const char* title, bool compress,
+ExitStatus convert(const char* inputPath, const char* outputPath, const char* title, bool compress,
              bool keepStyleSheet, bool keepPictures) {
     // An input that cannot be opened is a failure, not a file to skip: only
     // a file we could read and found not to be RTF is passed over silently.
     FileInputStream input;
-    if (!input.open(inputPath)) {
-        errorCode = kCannotOpen;
-        return false;
-    }
+    if (!input.open(inputPath)) return ExitStatus::CannotOpen;
     startWorkersForInput(inputPath);
     PushbackReader reader(input);
-    if (!startsAsRtf(reader)) return true;
+    if (!startsAsRtf(reader)) return ExitStatus::Success;
 
     DocDatabase database(title, kRecordSize);
     database.header()->version = richdoc::kVersionUncompressed;
@@ -71,8 +68,7 @@ bool convert(const char* inputPath, const char* outputPath, const char* title, b
     builder.limitRecords(kRecordSize, PalmDatabase::kMaxRecords - 1);
     RtfImporter importer(&reader, &builder, keepStyleSheet, keepPictures);
     if (!importer.Read()) {
-        errorCode = builder.tooLarge() ? kWriteFailed : kRtfFailed;
-        return false;
+        return builder.tooLarge() ? ExitStatus::WriteFailed : ExitStatus::RtfFailed;
     }
 
     // The document goes to a temporary file beside the target that replaces
@@ -80,14 +76,8 @@ bool convert(const char* inputPath, const char* outputPath, const char* title, b
     // existing file at the path untouched. An output that is the input
     // itself is refused.
     ReplacingFile output;
-    if (!output.open(outputPath, input.descriptor())) {
-        errorCode = kCannotOpen;
-        return false;
-    }
-    if (compress && !database.compressText()) {
-        errorCode = kCompressFailed;
-        return false;
-    }
+    if (!output.open(outputPath, input.descriptor())) return ExitStatus::CannotOpen;
+    if (compress && !database.compressText()) return ExitStatus::CompressFailed;
     FileDates dates;
     if (readFileDates(inputPath, dates)) {
         database.creationDate = dates.created;
@@ -99,11 +89,9 @@ bool convert(const char* inputPath, const char* outputPath, const char* title, b
     // waiting for the disk would cost as much as converting a megabyte.
     // (Compress in place, which replaces the user's only copy, syncs.)
     if (!database.write(output.stream()) || !output.commit(ReplacingFile::Durability::Unsynced)) {
-        errorCode = kWriteFailed;
-        return false;
+        return ExitStatus::WriteFailed;
     }
-    errorCode = kSuccess;
-    return true;
+    return ExitStatus::Success;
 }
 
 }  // namespace rtfqdoc

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "app/Drivers.h"
-#include "app/ErrorCode.h"
+#include "app/ExitStatus.h"
 #include "app/ProcessTuning.h"
 #include "io/FileInputStream.h"
 #include "io/ReplacingFile.h"
@@ -10,31 +10,18 @@
 
 namespace rtfqdoc {
 
-bool decode(const char* inputPath, const char* outputPath) {
+ExitStatus decode(const char* inputPath, const char* outputPath) {
     FileInputStream input;
-    if (!input.open(inputPath)) {
-        errorCode = kCannotOpen;
-        return false;
-    }
+    if (!input.open(inputPath)) return ExitStatus::CannotOpen;
     startWorkersForInput(inputPath);
     DocDatabase database("", 4096);
-    if (!database.read(input)) {
-        errorCode = kBadDatabase;
-        return false;
-    }
+    if (!database.read(input)) return ExitStatus::BadDatabase;
     // Decompressed here, apart from the export, so that damaged compressed
     // data is told from a failed write.
-    if (!database.decompressText()) {
-        errorCode = kCompressFailed;
-        return false;
-    }
+    if (!database.decompressText()) return ExitStatus::CompressFailed;
     ReplacingFile output;
-    if (!output.open(outputPath, input.descriptor())) {
-        errorCode = kCannotOpen;
-        return false;
-    }
+    if (!output.open(outputPath, input.descriptor())) return ExitStatus::CannotOpen;
     if (!exportRtf(database, output.stream())) {
-        errorCode = kWriteFailed;
         // A failed decode still closes its RTF, so what was written is kept
         // for the reader to salvage where that costs nothing: at a path that
         // held no file, or in a pipe or device that has it already. An
@@ -42,15 +29,11 @@ bool decode(const char* inputPath, const char* outputPath) {
         // leaves no file either.
         if (output.stream().position() > 0 && !output.replacesExistingFile())
             output.commit(ReplacingFile::Durability::Unsynced);
-        return false;
+        return ExitStatus::WriteFailed;
     }
     // Not synced: the RTF can be made again from the database.
-    if (!output.commit(ReplacingFile::Durability::Unsynced)) {
-        errorCode = kWriteFailed;
-        return false;
-    }
-    errorCode = kSuccess;
-    return true;
+    if (!output.commit(ReplacingFile::Durability::Unsynced)) return ExitStatus::WriteFailed;
+    return ExitStatus::Success;
 }
 
 }  // namespace rtfqdoc

@@ -1,31 +1,33 @@
 #pragma once
 
-// One driver runs per process. Each returns true on success or when there was
-// nothing to do, and otherwise sets errorCode and returns false. No driver
+#include "app/ExitStatus.h"
+
+// One driver runs per process. Each returns ExitStatus::Success on success or
+// when there was nothing to do, and otherwise the reason it failed. No driver
 // leaves a partial file behind: output goes to a temporary file that replaces
 // the target only when the whole write succeeded. The one exception is a
 // decode that fails inside the document at a path that held no file (see
-// decode). An output that leads to the input file is refused with code 2
+// decode). An output that leads to the input file is refused (CannotOpen)
 // before anything is written. Pipes, devices and /dev/stdout are written in
 // place.
 namespace rtfqdoc {
 
 // -c: compresses the text records of a PalmDOC database in place.
-bool compressInPlace(const char* path);
+ExitStatus compressInPlace(const char* path);
 
 // Default mode: an RTF file becomes a Quillon rich document. An input that
-// opens but is not RTF is skipped silently (true, nothing written).
-bool convert(const char* inputPath, const char* outputPath, const char* title, bool compress,
+// opens but is not RTF is skipped silently (Success, nothing written).
+ExitStatus convert(const char* inputPath, const char* outputPath, const char* title, bool compress,
              bool keepStyleSheet, bool keepPictures);
 
 // True when the file opens for reading and its first nine bytes hold "\rtf".
 bool isRtfFile(const char* path);
 
 // -d: a Palm text database becomes RTF. An unopenable input or output gives
-// code 2, an unreadable database code 3, both with no output file. A failed
-// export gives code 4 and leaves an existing output file as it was; when it
-// had written RTF (an invalid rich document is still closed) and the path
-// held no file, that RTF is kept there.
-bool decode(const char* inputPath, const char* outputPath);
+// CannotOpen, an unreadable database BadDatabase, both with no output file. A
+// failed export gives WriteFailed and leaves an existing output file as it
+// was; when it had written RTF (an invalid rich document is still closed)
+// and the path held no file, that RTF is kept there.
+ExitStatus decode(const char* inputPath, const char* outputPath);
 
 }  // namespace rtfqdoc

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/Drivers.h"
+#include "support/PrintExitStatus.h"
 #include "io/FileInputStream.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/PalmDocCodec.h"
@@ -97,7 +98,7 @@ TEST(CompressInPlaceTest, CommittedUncompressedFixtureGetsEveryTextRecordCompres
     writeFile(pdb, readFile(kFixtures + "text-uncompressed.pdb"));
     DocDatabase before("", 4096);
     ASSERT_TRUE(readDatabase(pdb, before));
-    ASSERT_TRUE(compressInPlace(pdb.c_str()));
+    ASSERT_EQ(compressInPlace(pdb.c_str()), ExitStatus::Success);
     DocDatabase after("", 4096);
     ASSERT_TRUE(readDatabase(pdb, after));
     ASSERT_EQ(after.textRecordCount(), before.textRecordCount());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/Drivers.h"
-#include "app/ErrorCode.h"
+#include "app/ExitStatus.h"
 #include "app/FileDates.h"
 #include "support/PdbBytes.h"
 #include "support/RichDocContent.h"
@@ -30,13 +30,12 @@ void writeFile(const std::string& path, const std::string& text) { test::writeFi
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
-// Converts and reports the driver's result and error code as one text, so
-// that a failing expectation shows both.
+// Converts and reports whether the driver succeeded and its status as one
+// text, so that a failing expectation shows both.
 std::string run(const std::string& input, const std::string& output, const char* title = "Title",
                 bool compress = true, bool keepStyleSheet = false, bool keepPictures = false) {
-    errorCode = kSuccess;
-    bool ok = convert(input.c_str(), output.c_str(), title, compress, keepStyleSheet, keepPictures);
-    return std::string(ok ? "true" : "false") + " " + std::to_string(errorCode);
+    const ExitStatus status = convert(input.c_str(), output.c_str(), title, compress, keepStyleSheet, keepPictures);
+    return std::string(status == ExitStatus::Success ? "true" : "false") + " " + std::to_string(toInt(status));
 }
 
 constexpr const char* kSmallRtf = "{\\rtf1\\ansi Hello\\par}";

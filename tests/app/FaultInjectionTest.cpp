@@ -29,7 +29,8 @@
 #include <vector>
 
 #include "app/Drivers.h"
-#include "app/ErrorCode.h"
+#include "app/ExitStatus.h"
+#include "support/PrintExitStatus.h"
 #include "support/ChildProcess.h"
 #include "support/PdbBytes.h"
 #include "support/TempFolder.h"
@@ -98,27 +99,26 @@ std::string modeName(Mode mode) {
 }
 enum class Fault { ReadOnlyFolder, FullFileSystem, OutputIsFolder, MissingFolder };
 
-// What a driver run in a child reports: its result and the error code.
+// What a driver run in a child reports: whether it succeeded and its status.
 struct Outcome {
     bool succeeded;
-    int code;
+    ExitStatus code;
 };
 
-// The driver's result travels as the exit status: bit 7 set for failure,
-// the error code in the low bits.
+// The driver's status travels as the child's exit status.
 int runDriver(Mode mode, const std::string& input, const std::string& output) {
-    bool ok = false;
+    ExitStatus status = ExitStatus::Success;
     switch (mode) {
-        case Mode::Convert: ok = convert(input.c_str(), output.c_str(), "Title", true, false, false); break;
-        case Mode::Decode: ok = decode(input.c_str(), output.c_str()); break;
-        case Mode::CompressInPlace: ok = compressInPlace(output.c_str()); break;
+        case Mode::Convert: status = convert(input.c_str(), output.c_str(), "Title", true, false, false); break;
+        case Mode::Decode: status = decode(input.c_str(), output.c_str()); break;
+        case Mode::CompressInPlace: status = compressInPlace(output.c_str()); break;
     }
-    return (ok ? 0 : 0x80) | (errorCode & 0x7F);
+    return toInt(status);
 }
 
 Outcome outcomeOf(const test::ChildResult& child) {
     EXPECT_TRUE(child.exited) << "the driver died of signal " << child.signal;
-    return {(child.status & 0x80) == 0, child.status & 0x7F};
+    return {child.status == 0, static_cast<ExitStatus>(child.status)};
 }
 
 // The unprivileged user: root passes every permission bit, so a folder is
@@ -152,7 +152,7 @@ struct FaultCase {
     const char* name;
     Mode mode;
     Fault fault;
-    int expectedCode;
+    ExitStatus expectedCode;
 };
 
 void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
@@ -219,16 +219,16 @@ TEST_P(WriteFault, FailsWithItsCodeAndLeavesTheFolderAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Drivers, WriteFault,
     ::testing::Values(
-        FaultCase{"ConvertIntoReadOnlyFolder", Mode::Convert, Fault::ReadOnlyFolder, kCannotOpen},
-        FaultCase{"DecodeIntoReadOnlyFolder", Mode::Decode, Fault::ReadOnlyFolder, kCannotOpen},
-        FaultCase{"CompressInReadOnlyFolder", Mode::CompressInPlace, Fault::ReadOnlyFolder, kCannotOpen},
-        FaultCase{"ConvertOntoFullFileSystem", Mode::Convert, Fault::FullFileSystem, kWriteFailed},
-        FaultCase{"DecodeOntoFullFileSystem", Mode::Decode, Fault::FullFileSystem, kWriteFailed},
-        FaultCase{"CompressOnFullFileSystem", Mode::CompressInPlace, Fault::FullFileSystem, kWriteFailed},
-        FaultCase{"ConvertOntoFolder", Mode::Convert, Fault::OutputIsFolder, kCannotOpen},
-        FaultCase{"DecodeOntoFolder", Mode::Decode, Fault::OutputIsFolder, kCannotOpen},
-        FaultCase{"ConvertIntoMissingFolder", Mode::Convert, Fault::MissingFolder, kCannotOpen},
-        FaultCase{"DecodeIntoMissingFolder", Mode::Decode, Fault::MissingFolder, kCannotOpen}),
+        FaultCase{"ConvertIntoReadOnlyFolder", Mode::Convert, Fault::ReadOnlyFolder, ExitStatus::CannotOpen},
+        FaultCase{"DecodeIntoReadOnlyFolder", Mode::Decode, Fault::ReadOnlyFolder, ExitStatus::CannotOpen},
+        FaultCase{"CompressInReadOnlyFolder", Mode::CompressInPlace, Fault::ReadOnlyFolder, ExitStatus::CannotOpen},
+        FaultCase{"ConvertOntoFullFileSystem", Mode::Convert, Fault::FullFileSystem, ExitStatus::WriteFailed},
+        FaultCase{"DecodeOntoFullFileSystem", Mode::Decode, Fault::FullFileSystem, ExitStatus::WriteFailed},
+        FaultCase{"CompressOnFullFileSystem", Mode::CompressInPlace, Fault::FullFileSystem, ExitStatus::WriteFailed},
+        FaultCase{"ConvertOntoFolder", Mode::Convert, Fault::OutputIsFolder, ExitStatus::CannotOpen},
+        FaultCase{"DecodeOntoFolder", Mode::Decode, Fault::OutputIsFolder, ExitStatus::CannotOpen},
+        FaultCase{"ConvertIntoMissingFolder", Mode::Convert, Fault::MissingFolder, ExitStatus::CannotOpen},
+        FaultCase{"DecodeIntoMissingFolder", Mode::Decode, Fault::MissingFolder, ExitStatus::CannotOpen}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // The controls: the same setups with nothing in the way succeed and replace
@@ -248,7 +248,7 @@ TEST_P(WriteControl, SucceedsAndReplacesTheOutput) {
     const Outcome outcome = outcomeOf(test::runInChild([&]() { return runDriver(mode, input, output); }));
 
     EXPECT_TRUE(outcome.succeeded);
-    EXPECT_EQ(outcome.code, kSuccess);
+    EXPECT_EQ(outcome.code, ExitStatus::Success);
     EXPECT_NE(test::readFile(output), before);
     const std::vector<std::string> expected{mode == Mode::Convert ? "input.rtf" : "input.pdb", "output"};
     EXPECT_EQ(scratch.entries(), expected);
@@ -296,7 +296,7 @@ TEST(VanishingInput, InputRemovedOnceOpenedIsConvertedWhole) {
     }));
 
     EXPECT_TRUE(outcome.succeeded);
-    EXPECT_EQ(outcome.code, kSuccess);
+    EXPECT_EQ(outcome.code, ExitStatus::Success);
     EXPECT_EQ(scratch.entries(), std::vector<std::string>{"output.pdb"});
     EXPECT_EQ(withoutDates(test::readFile(output)), referenceDocument());
 }

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "app/Drivers.h"
-#include "app/ErrorCode.h"
+#include "app/ExitStatus.h"
+#include "support/PrintExitStatus.h"
 #include "io/FileInputStream.h"
 #include "io/PushbackReader.h"
 #include "richdoc/RichDocFormat.h"
@@ -133,14 +134,13 @@ TEST_P(RoundTripTest, DecodedRtfReadsBackToTheSameTextAndConvertsToTheSameDocume
     const std::string rtf = folder.file("first.rtf");
     const std::string second = folder.file("second.pdb");
 
-    const bool converted = convert(input.c_str(), first.c_str(), "Round trip", true, false, false);
+    const ExitStatus converted = convert(input.c_str(), first.c_str(), "Round trip", true, false, false);
     if (known && known->what == Divergence::ConvertRefused) {
-        EXPECT_FALSE(converted) << known->cause;
-        EXPECT_EQ(errorCode, kRtfFailed);
+        EXPECT_EQ(converted, ExitStatus::RtfFailed) << known->cause;
         return;
     }
-    ASSERT_TRUE(converted) << "code " << errorCode;
-    ASSERT_TRUE(decode(first.c_str(), rtf.c_str())) << "code " << errorCode;
+    ASSERT_EQ(converted, ExitStatus::Success);
+    ASSERT_EQ(decode(first.c_str(), rtf.c_str()), ExitStatus::Success);
     RichDocContent original = readRichDocContent(first);
     ASSERT_TRUE(original.read);
 
@@ -155,7 +155,7 @@ TEST_P(RoundTripTest, DecodedRtfReadsBackToTheSameTextAndConvertsToTheSameDocume
         EXPECT_EQ(reader.collected, text);
     }
 
-    ASSERT_TRUE(convert(rtf.c_str(), second.c_str(), "Round trip", true, false, false)) << "code " << errorCode;
+    ASSERT_EQ(convert(rtf.c_str(), second.c_str(), "Round trip", true, false, false), ExitStatus::Success);
     RichDocContent again = readRichDocContent(second);
     ASSERT_TRUE(again.read);
     if (endsWithClosingSpace(again.text(), text)) dropClosingSpace(again);

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The manual page renders without a single warning under groff and mandoc,
 # and documents every exit status the program can return and every flag.
-#   check-manual-page.sh PAGE ERROR_CODE_HEADER
+#   check-manual-page.sh PAGE EXIT_STATUS_HEADER
 set -uo pipefail
 page=$1
-codes_header=$2
+status_header=$2
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
@@ -19,9 +19,9 @@ rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | col -b)
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES "SEE ALSO"; do
   grep -q "^$section\$" <<< "$rendered" || fail "no section $section"
 done
-# The exit statuses are 1 (usage) and every value of the error code.
-statuses=$( (echo 1; sed -n 's/.*= *\([0-9][0-9]*\),.*/\1/p' "$codes_header") | sort -n)
-[ "$(wc -l <<< "$statuses")" -ge 7 ] || fail "could not read the error codes from $codes_header"
+# Every value of the exit status enumeration.
+statuses=$(sed -n 's/.*= *\([0-9][0-9]*\),.*/\1/p' "$status_header" | sort -nu)
+[ "$(wc -l <<< "$statuses")" -ge 7 ] || fail "could not read the exit statuses from $status_header"
 exit_section=$(sed -n '/^EXIT STATUS$/,/^[A-Z]/p' <<< "$rendered")
 for status in $statuses; do
   grep -qE "^ {7}$status\b" <<< "$exit_section" || fail "exit status $status is not documented"

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace rtfqdoc {
+
+// The process's exit status; on failure also the number in the failure line.
+// A driver returns the reason it failed, or Success when it succeeded or had
+// nothing to do.
+enum class ExitStatus : int {
+    Success = 0,
+    Usage = 1,           // wrong command line; the usage text was printed
+    CannotOpen = 2,      // a file cannot be opened (input or output)
+    BadDatabase = 3,     // the input is not a readable Palm database
+    WriteFailed = 4,     // writing the output failed
+    RtfFailed = 5,       // the RTF reader reported failure
+    CompressFailed = 6,  // compressing or decompressing text records failed
+};
+
+constexpr int toInt(ExitStatus status) { return static_cast<int>(status); }
+
+}  // namespace rtfqdoc
