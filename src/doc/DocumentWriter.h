@@ -14,6 +14,18 @@ namespace rtfqdoc {
 // unless an implementation overrides it. Distances are in twips, font sizes
 // in half-points; text is 8-bit, in code page 1252, and borrowed for the
 // call. The writer does not own its stream, which must outlive it.
+//
+// How failures travel. A producer passes a false result up wherever the
+// step it is serving has a result of its own (text, paragraph ends, runs,
+// BeginDocument, EndDocument), and may drop it where that step has none (a
+// property change, a font or colour table entry, the style sheet, a
+// picture): no failure is lost that way. A writer over a file fails only
+// when its stream does, and a file stream's failure is sticky: every later
+// write fails too and closing the file reports it, so the driver meets the
+// failure when it finishes the output. The rich document builder fails only
+// once the document outgrows its record limit, a state it keeps and reports
+// again from EndDocument. Running out of memory is not a false result: it
+// throws std::bad_alloc through every layer to the command line.
 class DocumentWriter {
 public:
     explicit DocumentWriter(OutputStream* stream) : stream_(stream) {}
