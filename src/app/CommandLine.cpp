@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 
 #include "app/Drivers.h"
 #include "app/ExitStatus.h"
@@ -70,7 +72,19 @@ int runCommandLine(int argc, char* argv[]) {
         printUsage(argc > 0 && argv[0] ? argv[0] : "rtfqdoc");
         return toInt(ExitStatus::Usage);
     }
-    const ExitStatus status = runDriver(options, argv + options.firstPositional);
+    ExitStatus status = ExitStatus::Success;
+    // The one place that meets running out of memory: below, an allocation
+    // that fails throws through every layer, and the driver's objects, its
+    // temporary output file among them, are released on the way up. A
+    // container asked for more than it can ever hold says so with
+    // length_error, which comes to the same.
+    try {
+        status = runDriver(options, argv + options.firstPositional);
+    } catch (const std::bad_alloc&) {
+        status = ExitStatus::OutOfMemory;
+    } catch (const std::length_error&) {
+        status = ExitStatus::OutOfMemory;
+    }
     if (status != ExitStatus::Success) std::printf("Error processing files (%d)\n", toInt(status));
     std::fflush(stdout);
     return toInt(status);

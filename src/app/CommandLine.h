@@ -20,7 +20,8 @@ bool parseCommandLine(int argc, char* const argv[], Options& options);
 void printUsage(const char* program);
 
 // Runs the selected driver and turns its result into the exit status,
-// printing the failure line on failure.
+// printing the failure line on failure. Running out of memory anywhere is
+// such a failure (OutOfMemory), never an abort.
 int runCommandLine(int argc, char* argv[]);
 
 }  // namespace rtfqdoc

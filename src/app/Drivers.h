@@ -3,7 +3,9 @@
 #include "app/ExitStatus.h"
 
 // One driver runs per process. Each returns ExitStatus::Success on success or
-// when there was nothing to do, and otherwise the reason it failed. No driver
+// when there was nothing to do, and otherwise the reason it failed. Running
+// out of memory throws std::bad_alloc out of the driver, after its objects
+// (and any temporary file) are released. No driver
 // leaves a partial file behind: output goes to a temporary file that replaces
 // the target only when the whole write succeeded. The one exception is a
 // decode that fails inside the document at a path that held no file (see

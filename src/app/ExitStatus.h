@@ -13,6 +13,7 @@ enum class ExitStatus : int {
     WriteFailed = 4,     // writing the output failed
     RtfFailed = 5,       // the RTF reader reported failure
     CompressFailed = 6,  // compressing or decompressing text records failed
+    OutOfMemory = 7,     // memory ran out, wherever it did
 };
 
 constexpr int toInt(ExitStatus status) { return static_cast<int>(status); }

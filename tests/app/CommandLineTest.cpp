@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -78,6 +83,95 @@ TEST(CommandLineTest, ParserStopsAtTheFirstFileName) {
     EXPECT_EQ(options.firstPositional, 3);
     // "-ps" was taken as the title; without it there are too few file names.
     EXPECT_FALSE(parseCommandLine(5, const_cast<char* const*>(argv), options));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RTFQDOC_RESERVES_SHADOW_MEMORY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RTFQDOC_RESERVES_SHADOW_MEMORY 1
+#endif
+#endif
+
+// An RTF document of about size bytes: short paragraphs with some bold.
+void writeLongRtf(const std::string& path, std::size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    out << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    const std::string paragraph = "Some ordinary words of a paragraph, \\b bold\\b0  and plain again.\\par\n";
+    for (std::size_t written = 0; written < size; written += paragraph.size()) out << paragraph;
+    out << "}";
+}
+
+// Runs the program with its address space capped at megabytes.
+test::ProgramResult runWithAddressSpace(long megabytes, const std::vector<std::string>& arguments) {
+    std::vector<std::string> shell = {"-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"",
+                                      RTFQDOC_BINARY};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    return runProgram("/bin/sh", shell);
+}
+
+// Running out of memory, wherever it happens (the reader's group capture,
+// the document being built, a database being read, records being compressed
+// on worker threads), ends the run with status 7 and the failure line rather
+// than an abort; the output is not written and no temporary file is left.
+TEST(CommandLineTest, RunningOutOfMemoryGivesStatusSevenAndTheFailureLine) {
+#ifdef RTFQDOC_RESERVES_SHADOW_MEMORY
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    test::TempFolder folder;
+    const std::string text = folder.file("text.rtf");
+    writeLongRtf(text, 12'000'000);
+    const std::string picture = folder.file("picture.rtf");
+    {
+        std::ofstream out(picture, std::ios::binary);
+        out << "{\\rtf1\\ansi Before {\\pict\\pngblip ";
+        const std::string hex(65536, 'a');
+        for (int i = 0; i < 1200; ++i) out << hex;
+        out << "} after.}";
+    }
+    const std::string database = folder.file("text.pdb");
+    const std::string compressed = folder.file("compressed.pdb");
+    ASSERT_EQ(runProgram(RTFQDOC_BINARY, {"-n", text, database, "T"}).status, 0);
+    ASSERT_EQ(runProgram(RTFQDOC_BINARY, {text, compressed, "T"}).status, 0);
+    const std::vector<std::uint8_t> original = test::readFile(database);
+
+    struct MemoryCase {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string output;  // must not exist afterwards
+    };
+    const MemoryCase cases[] = {
+        {"convert", {text, folder.file("out.pdb"), "T"}, folder.file("out.pdb")},
+        {"convert keeping a large picture", {"-pp", picture, folder.file("pict.pdb"), "T"}, folder.file("pict.pdb")},
+        {"decode", {"-d", compressed, folder.file("out.rtf")}, folder.file("out.rtf")},
+        {"compress in place", {"-c", database}, ""},
+    };
+    for (const MemoryCase& c : cases) {
+        for (long megabytes : {24L, 48L}) {
+            const test::ProgramResult result = runWithAddressSpace(megabytes, c.arguments);
+            EXPECT_EQ(result.status, 7) << c.name << " in " << megabytes << " MB";
+            EXPECT_EQ(result.output, "Error processing files (7)\n") << c.name << " in " << megabytes << " MB";
+            if (!c.output.empty()) {
+                EXPECT_FALSE(std::filesystem::exists(c.output)) << c.name;
+            }
+        }
+    }
+    EXPECT_EQ(test::readFile(database), original) << "compress in place changed the file";
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"compressed.pdb", "picture.rtf", "text.pdb", "text.rtf"}));
+}
+
+// The control: the same runs with room enough succeed.
+TEST(CommandLineTest, TheSameRunsSucceedWithMemoryEnough) {
+#ifdef RTFQDOC_RESERVES_SHADOW_MEMORY
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    test::TempFolder folder;
+    const std::string text = folder.file("text.rtf");
+    writeLongRtf(text, 12'000'000);
+    const test::ProgramResult result = runWithAddressSpace(1024, {text, folder.file("out.pdb"), "T"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_TRUE(std::filesystem::exists(folder.file("out.pdb")));
 }
 
 }  // namespace

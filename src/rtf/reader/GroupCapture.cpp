@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <new>
 
 namespace rtfqdoc {
 
@@ -105,23 +104,12 @@ int GroupCapture::copyControlWord(Sink& sink) {
 }
 
 int GroupCapture::capture(const char* name) {
-    try {
-        text_.clear();
-        text_.reserve(kInitialCapacity);
-    } catch (const std::bad_alloc&) {
-        return 8;
-    }
-    try {
-        if (name[0] != '{') text_ += '{';
-        if (name[0] != '\\') text_ += '\\';
-        text_ += name;
-        return scan(Keep{text_});
-    } catch (const std::bad_alloc&) {
-        // What was gathered is dropped: the reader stops on this code.
-        text_.clear();
-        text_.shrink_to_fit();
-        return 9;
-    }
+    text_.clear();
+    text_.reserve(kInitialCapacity);
+    if (name[0] != '{') text_ += '{';
+    if (name[0] != '\\') text_ += '\\';
+    text_ += name;
+    return scan(Keep{text_});
 }
 
 int GroupCapture::discard() { return scan(Drop{}); }

@@ -1,7 +1,6 @@
 #include "rtf/reader/GroupStack.h"
 
 #include <cstring>
-#include <new>
 
 namespace rtfqdoc {
 
@@ -11,28 +10,18 @@ void GroupStack::enterChunk(std::size_t chunk, std::size_t offset) {
     end_ = chunks_[chunk].get() + kChunk;
 }
 
-bool GroupStack::reserve() {
-    if (write_ && static_cast<std::size_t>(end_ - write_) >= kRecordLimit) return true;
+void GroupStack::reserve() {
+    if (write_ && static_cast<std::size_t>(end_ - write_) >= kRecordLimit) return;
     const std::size_t next = write_ ? chunk_ + 1 : 0;
-    if (next < chunks_.size()) {
-        if (!write_) enterChunk(0, 0);
-        return true;
-    }
-    // Allocation failure is a reader error code, not an exception.
-    try {
-        chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kChunk));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    if (next >= chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kChunk));
     if (!write_) enterChunk(0, 0);
-    return true;
 }
 
-int GroupStack::push(const SavedState& state) {
+void GroupStack::push(const SavedState& state) {
     if (depth_ < kWhole) {
         whole_[depth_] = state;
     } else if (depth_ > kWhole) {
-        if (!reserve()) return 2;
+        reserve();
         // The record of the group below: each byte of its state that the new
         // state changes, as offset and old value, then their count.
         auto* saved = reinterpret_cast<std::uint8_t*>(&top_);
@@ -62,7 +51,6 @@ int GroupStack::push(const SavedState& state) {
         std::memcpy(static_cast<void*>(&top_), &state, sizeof top_);
     }
     ++depth_;
-    return 0;
 }
 
 void GroupStack::pop() {

@@ -31,9 +31,9 @@ public:
     std::size_t depth() const { return depth_; }
     bool empty() const { return depth_ == 0; }
 
-    // Saves state for a new group; 0, or 2 when no memory is left (the stack
-    // is then unchanged).
-    int push(const SavedState& state);
+    // Saves state for a new group. Running out of memory throws
+    // std::bad_alloc with the stack unchanged.
+    void push(const SavedState& state);
     // The state saved by the innermost open group. Only when not empty.
     const SavedState& top() const { return depth_ <= kWhole ? whole_[depth_ - 1] : top_; }
     // Forgets the innermost open group. Only when not empty.
@@ -51,7 +51,7 @@ private:
     // doubling.
     static constexpr std::size_t kChunk = 64 * 1024;
 
-    bool reserve();
+    void reserve();
     void put(std::uint8_t byte) {
         if (write_ == end_) enterChunk(chunk_ + 1, 0);
         *write_++ = byte;

@@ -253,7 +253,7 @@ bool RtfReader::flush() {
 
 int RtfReader::openGroup() {
     fallbackLeft_ = 0;
-    if (const int code = groups_.push({properties_, skipping_})) return code;
+    groups_.push({properties_, skipping_});
     return GroupOpened();
 }
 

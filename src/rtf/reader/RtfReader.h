@@ -32,12 +32,11 @@ namespace rtfqdoc {
 //
 // Read answers false and leaves a code in errorCode():
 //   1  a "}" with no open group
-//   2  no memory for a new group
 //   3  the input ended with groups still open
 //   5  a malformed property-action row (cannot arise from the tables)
 //   6  \bin without a parameter
-//   8  no memory to capture a destination group
-//   9  a font name over 255 characters, or a captured group that cannot grow
+//   9  a font name over 255 characters, or a captured group that would
+//      pass 2^31 - 1 bytes
 //   10 Text or Paragraph failed; a control word cannot be read (the input
 //      ends right after a backslash or a "-"); \bin data missing or a
 //      negative \bin count; a syntax error in the font or colour table

@@ -33,7 +33,7 @@ TEST(GroupStack, RestoresEveryStateOfARandomWalk) {
         const bool grow = model.empty() || (random >> 24) % 8 < (step < 200000 ? 5u : 3u);
         if (grow) {
             const SavedState state = (random >> 16) % 4 == 0 && !model.empty() ? model.back() : stateFor(random >> 8);
-            ASSERT_EQ(stack.push(state), 0);
+            stack.push(state);
             model.push_back(state);
         } else {
             stack.pop();
@@ -62,7 +62,7 @@ TEST(GroupStack, RestoresStatesAcrossTheDepthWhereWholeStatesEnd) {
         const std::size_t to = 40 + (swing * 37) % 60;  // 40 to 99
         while (model.size() < to) {
             model.push_back(stateFor(seed++));
-            ASSERT_EQ(stack.push(model.back()), 0);
+            stack.push(model.back());
         }
         while (model.size() > to / 2) {
             ASSERT_TRUE(stack.top() == model.back()) << "depth " << model.size();
@@ -77,7 +77,7 @@ TEST(GroupStack, AlternatingStatesMillionsDeepComeBackInOrder) {
     SavedState plain, bold;
     bold.properties.character.bold = 1;
     constexpr int kDepth = 2000000;
-    for (int i = 0; i < kDepth; ++i) ASSERT_EQ(stack.push(i % 2 ? bold : plain), 0);
+    for (int i = 0; i < kDepth; ++i) stack.push(i % 2 ? bold : plain);
     for (int i = kDepth - 1; i >= 0; --i) {
         ASSERT_EQ(stack.top().properties.character.bold, i % 2) << i;
         stack.pop();
