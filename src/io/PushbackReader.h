@@ -12,7 +12,7 @@ class PushbackReader {
 public:
     static constexpr unsigned kStackSize = 32;
 
-    explicit PushbackReader(InputStream& source) : source(&source) {}
+    explicit PushbackReader(InputStream& input) : source(&input) {}
     virtual ~PushbackReader() = default;
 
     // The next byte 0..255, or -1 once the source is exhausted (and on every
