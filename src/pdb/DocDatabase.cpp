@@ -33,8 +33,8 @@ bool canCompress(const TextRecord* record) {
 }
 }  // namespace
 
-DocDatabase::DocDatabase(const char* name, std::uint32_t recordSizeLimit)
-    : PalmDatabase(name, kType, kCreator), recordSizeLimit_(recordSizeLimit) {
+DocDatabase::DocDatabase(const char* databaseName, std::uint32_t recordSizeLimit)
+    : PalmDatabase(databaseName, kType, kCreator), recordSizeLimit_(recordSizeLimit) {
     auto header = std::make_unique<DocHeaderRecord>(0, 0);
     header_ = header.get();
     insertRecord(0, std::move(header));
@@ -197,7 +197,8 @@ bool DocDatabase::compressText() {
         if (!canCompress(textRecord(i))) return false;
     // Checked first, so a failure leaves every record as it was.
     if (!forEachRecord(1, count + 1, [this](unsigned i) { return compressRecord(*textRecord(i), 1); })) return false;
-    header_->version = (header_->version & ~DocHeaderRecord::kUncompressedBit) | DocHeaderRecord::kCompressedBit;
+    header_->version =
+        static_cast<std::uint16_t>((header_->version & ~DocHeaderRecord::kUncompressedBit) | DocHeaderRecord::kCompressedBit);
     return true;
 }
 
@@ -233,7 +234,8 @@ bool DocDatabase::decompressRecords() {
             return !(all || (text.category() != 0 && tagged)) || compressRecord(text, 0);
         }))
         return false;
-    header_->version = (header_->version & ~DocHeaderRecord::kCompressedBit) | DocHeaderRecord::kUncompressedBit;
+    header_->version =
+        static_cast<std::uint16_t>((header_->version & ~DocHeaderRecord::kCompressedBit) | DocHeaderRecord::kUncompressedBit);
     header_->tagsCompressed = false;
     return true;
 }

@@ -30,7 +30,7 @@ public:
 
     // An empty text database of type TEXt, creator REAd, whose record 0 is a
     // new DocHeaderRecord (version 1, record size 4096). No record is current.
-    DocDatabase(const char* name, std::uint32_t recordSizeLimit);
+    DocDatabase(const char* databaseName, std::uint32_t recordSizeLimit);
     ~DocDatabase() override;
 
     // Also forgets record 0 and the counts.

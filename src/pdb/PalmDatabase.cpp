@@ -11,10 +11,10 @@ constexpr std::uint32_t kGapSize = 2;
 std::uint32_t palmNow() { return static_cast<std::uint32_t>(std::time(nullptr)) + kPalmEpochOffset; }
 }  // namespace
 
-PalmDatabase::PalmDatabase(const char* name, std::uint32_t type, std::uint32_t creator) {
-    setName(name);
-    this->type = type;
-    this->creator = creator;
+PalmDatabase::PalmDatabase(const char* databaseName, std::uint32_t databaseType, std::uint32_t databaseCreator) {
+    setName(databaseName);
+    type = databaseType;
+    creator = databaseCreator;
     creationDate = palmNow();
     modificationDate = creationDate;
 }

@@ -21,7 +21,7 @@ class PalmDatabase : public PalmHeader {
 public:
     // Every header field 0 except name, type and creator, and the creation
     // and modification dates, which are set to the current time.
-    PalmDatabase(const char* name, std::uint32_t type, std::uint32_t creator);
+    PalmDatabase(const char* databaseName, std::uint32_t databaseType, std::uint32_t databaseCreator);
     ~PalmDatabase() override;
     PalmDatabase(const PalmDatabase&) = delete;
     PalmDatabase& operator=(const PalmDatabase&) = delete;

@@ -122,18 +122,20 @@ void measureTokens(const std::uint8_t* block, std::size_t count, TokenTable& tab
     using Mask = std::int8_t __attribute__((vector_size(16)));
     using WideLanes = std::uint16_t __attribute__((vector_size(32)));
     using WideMask = std::int16_t __attribute__((vector_size(32)));
+    // A comparison gives signed lanes of all ones or all zeros; the masks
+    // below are the same bits seen as unsigned lanes.
     for (std::size_t j = 0; j < count + 18; j += 16) {
         Lanes c, next;
         std::memcpy(&c, block + j, 16);
         std::memcpy(&next, block + j + 1, 16);
-        const auto run = (Lanes)(c - 1 < 8);
+        const auto run = reinterpret_cast<Lanes>(c - 1 < 8);
         const Mask reference = (c & 0xC0) == 0x80;
-        const auto space = (Lanes)((c & 0xC0) == 0xC0);
-        const Lanes length = 1 + (c & run) + ((Lanes)reference & 1);
-        const Lanes produced = 1 + ((c - 1) & run) + (space & 1) + ((Lanes)reference & ((next & 7) + 2));
+        const auto space = reinterpret_cast<Lanes>((c & 0xC0) == 0xC0);
+        const Lanes length = 1 + (c & run) + (reinterpret_cast<Lanes>(reference) & 1);
+        const Lanes produced = 1 + ((c - 1) & run) + (space & 1) + (reinterpret_cast<Lanes>(reference) & ((next & 7) + 2));
         const WideLanes distance =
             (__builtin_convertvector(c & 0x3F, WideLanes) << 5) | __builtin_convertvector(next >> 3, WideLanes);
-        const auto wideReference = (WideLanes)__builtin_convertvector(reference, WideMask);
+        const auto wideReference = reinterpret_cast<WideLanes>(__builtin_convertvector(reference, WideMask));
         const WideLanes reach = (distance & wideReference) | (kMaxMatch & ~wideReference);
         std::memcpy(table.length + j, &length, 16);
         std::memcpy(table.produced + j, &produced, 16);
@@ -146,8 +148,8 @@ void measureTokens(const std::uint8_t* block, std::size_t count, TokenTable& tab
         std::memcpy(&first, table.length + j, 16);
         std::memcpy(&second, table.length + j + 1, 16);
         std::memcpy(&third, table.length + j + 2, 16);
-        const auto literal = (Lanes)(first == 1);
-        const auto reference = (Lanes)((c & 0xC0) == 0x80);
+        const auto literal = reinterpret_cast<Lanes>(first == 1);
+        const auto reference = reinterpret_cast<Lanes>((c & 0xC0) == 0x80);
         const Lanes pair = first + (second & literal) + (third & reference);
         std::memcpy(table.pair + j, &pair, 16);
     }

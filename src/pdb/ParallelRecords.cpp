@@ -26,8 +26,8 @@ constexpr unsigned kBatch = 4;
 constexpr unsigned kMaxWorkers = 15;
 
 struct Job {
-    Job(const std::function<bool(unsigned)>& work, unsigned first, unsigned last)
-        : work(&work), next(first), last(last) {}
+    Job(const std::function<bool(unsigned)>& task, unsigned first, unsigned end)
+        : work(&task), next(first), last(end) {}
 
     const std::function<bool(unsigned)>* work;
     std::atomic<unsigned> next;
