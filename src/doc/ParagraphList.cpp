@@ -32,11 +32,11 @@ void ParagraphList::freezeLastRun() {
     // A marker keeps all its bytes: a picture number told against a font
     // would change with the font when fonts are renumbered.
     std::uint8_t differs = marker ? 0x0F : 0;
-    for (int i = 0; i < richdoc::kRunFormatSize; ++i)
+    for (std::size_t i = 0; i < richdoc::kRunFormatSize; ++i)
         if (format[i] != base_[i]) differs |= static_cast<std::uint8_t>(1u << i);
     const std::uint8_t lengthBytes = last_.length == 0 ? 0 : last_.length <= 0xFF ? 1 : 2;
     putLog(static_cast<std::uint8_t>(differs | (lengthBytes << kLengthShift)));
-    for (int i = 0; i < richdoc::kRunFormatSize; ++i)
+    for (std::size_t i = 0; i < richdoc::kRunFormatSize; ++i)
         if (differs & (1u << i)) putLog(format[i]);
     if (lengthBytes == 2) putLog(static_cast<std::uint8_t>(last_.length >> 8));
     if (lengthBytes != 0) putLog(static_cast<std::uint8_t>(last_.length & 0xFF));
@@ -47,7 +47,7 @@ void ParagraphList::freezeLastRun() {
 void ParagraphList::readParagraph(LogCursor& cursor, richdoc::ParagraphFormat& format) {
     if (!(cursor.next() & kFormatFollows)) return;
     const unsigned differs = static_cast<unsigned>(cursor.next()) << 8 | cursor.next();
-    for (int i = 0; i < richdoc::kParagraphFormatSize; ++i)
+    for (std::size_t i = 0; i < richdoc::kParagraphFormatSize; ++i)
         if (differs & (1u << i)) format[i] = cursor.next();
 }
 
@@ -59,7 +59,7 @@ std::uint64_t ParagraphList::itemBytes() const {
 void ParagraphList::append(const char* data, std::size_t length) {
     const char* end = data + length;
     while (data < end) {
-        const char* tab = static_cast<const char*>(std::memchr(data, '\t', end - data));
+        const char* tab = static_cast<const char*>(std::memchr(data, '\t', static_cast<std::size_t>(end - data)));
         if (tab == data) {
             startRun();
             appendToLastRun(data, 1);
@@ -67,7 +67,7 @@ void ParagraphList::append(const char* data, std::size_t length) {
             continue;
         }
         const char* stop = tab ? tab : end;
-        appendToLastRun(data, stop - data);
+        appendToLastRun(data, static_cast<std::size_t>(stop - data));
         data = stop;
     }
 }
@@ -139,7 +139,7 @@ void ParagraphList::renumberFonts(const std::array<std::uint8_t, 256>& fontMap, 
         }
         richdoc::RunFormat format = base;
         std::uint8_t* fontByte = nullptr;
-        for (int i = 0; i < richdoc::kRunFormatSize; ++i) {
+        for (std::size_t i = 0; i < richdoc::kRunFormatSize; ++i) {
             if (!(head & (1u << i))) continue;
             std::uint8_t& byte = logChunks_[offset / kLogChunk][offset % kLogChunk];
             if (i == 0) fontByte = &byte;
@@ -164,12 +164,12 @@ void ParagraphList::endParagraph(bool pageBreakBefore) {
         putLog(kParagraphHead);
     } else {
         unsigned differs = 0;
-        for (int i = 0; i < richdoc::kParagraphFormatSize; ++i)
+        for (std::size_t i = 0; i < richdoc::kParagraphFormatSize; ++i)
             if (format_[i] != frozenFormat_[i]) differs |= 1u << i;
         putLog(kParagraphHead | kFormatFollows);
         putLog(static_cast<std::uint8_t>(differs >> 8));
         putLog(static_cast<std::uint8_t>(differs & 0xFF));
-        for (int i = 0; i < richdoc::kParagraphFormatSize; ++i)
+        for (std::size_t i = 0; i < richdoc::kParagraphFormatSize; ++i)
             if (differs & (1u << i)) putLog(format_[i]);
         frozenFormat_ = format_;
     }

@@ -188,7 +188,7 @@ private:
     static void readRun(LogCursor& cursor, richdoc::RunFormat& base, Run& run) {
         const std::uint8_t head = cursor.next();
         run.format = base;
-        for (int i = 0; i < richdoc::kRunFormatSize; ++i)
+        for (std::size_t i = 0; i < richdoc::kRunFormatSize; ++i)
             if (head & (1u << i)) run.format[i] = cursor.next();
         unsigned length = 0;
         for (int lengthBytes = (head >> kLengthShift) & 0x03; lengthBytes > 0; --lengthBytes)

@@ -84,7 +84,7 @@ bool RichDocBuilder::SetStyleSheet(const char* rtfText) {
         const int number = static_cast<int>(first + i);
         // Runs of a font numbered past the byte already hold the default font.
         if (fonts_[i].used && fonts_[i].number != number && fonts_[i].number <= kMaxFontNumber) {
-            fontMap[fonts_[i].number] = fontByte(number);
+            fontMap[static_cast<std::size_t>(fonts_[i].number)] = fontByte(number);
             renumbered = true;
         }
         fonts_[i].used = true;
@@ -154,7 +154,7 @@ bool RichDocBuilder::SetColor(int index) {
         // once fifteen colours are numbered every request yields the default
         // colour, also for a colour that already has a number.
         if (nextColorNumber_ <= kMaxColorNumber) {
-            ColorEntry& entry = textColors_[index];
+            ColorEntry& entry = textColors_[static_cast<std::size_t>(index)];
             if (!entry.used) {
                 entry.used = true;
                 entry.number = static_cast<std::uint16_t>(nextColorNumber_++);
@@ -187,7 +187,7 @@ bool RichDocBuilder::SetFontSize(int halfPoints) {
 bool RichDocBuilder::SetFont(int position) {
     // A position beyond the font list names no font; the run keeps its own.
     if (position < 0 || static_cast<std::size_t>(position) >= fonts_.size()) return true;
-    FontEntry& entry = fonts_[position];
+    FontEntry& entry = fonts_[static_cast<std::size_t>(position)];
     if (!entry.used) {
         entry.used = true;
         entry.number = nextFontNumber_++;
