@@ -28,9 +28,9 @@ struct EscapeTable {
 EscapeTable buildEscapeTable() {
     static constexpr char kHex[] = "0123456789abcdef";
     EscapeTable table{};
-    for (int b = 0; b < 256; ++b) {
+    for (std::size_t b = 0; b < 256; ++b) {
         Escape& e = table.forms[b];
-        const char* keyword = SpecialCharKeyword(b, kAnsiSpecialChars);
+        const char* keyword = SpecialCharKeyword(static_cast<int>(b), kAnsiSpecialChars);
         if (b == '\\' || b == '{' || b == '}') {
             e.text[0] = '\\';
             e.text[1] = static_cast<char>(b);
@@ -62,7 +62,10 @@ const EscapeTable& escapes() {
 // plain: four bytes are tested per step, with one branch.
 const unsigned char* nextEscaped(const unsigned char* p, const unsigned char* end,
                                  const std::array<bool, 256>& escaped) {
-    while (end - p >= 4 && !(escaped[p[0]] | escaped[p[1]] | escaped[p[2]] | escaped[p[3]])) p += 4;
+    // | on the lookups as ints, not ||: one branch for the four.
+    while (end - p >= 4 && !(static_cast<int>(escaped[p[0]]) | static_cast<int>(escaped[p[1]]) |
+                             static_cast<int>(escaped[p[2]]) | static_cast<int>(escaped[p[3]])))
+        p += 4;
     while (p < end && !escaped[*p]) ++p;
     return p;
 }
@@ -79,7 +82,7 @@ RtfWriter::~RtfWriter() = default;
 bool RtfWriter::PutChar(int c) {
     const int b = c & 0xFF;
     if (escape_) {
-        const Escape& e = escapes().forms[b];
+        const Escape& e = escapes().forms[static_cast<std::size_t>(b)];
         if (e.length) return stream_->writeBytes(e.text, e.length) != -1;
     }
     return stream_->putByte(b) != -1;
