@@ -222,7 +222,7 @@ int RtfReader::appendText(std::span<const std::uint8_t> bytes) {
         return 0;
     }
     while (!bytes.empty()) {
-        const std::size_t count = std::min<std::size_t>(bytes.size(), kMaxText - textCount_);
+        const std::size_t count = std::min(bytes.size(), static_cast<std::size_t>(kMaxText - textCount_));
         std::memcpy(textBuffer_ + textCount_, bytes.data(), count);
         textCount_ += static_cast<std::int32_t>(count);
         bytes = bytes.subspan(count);

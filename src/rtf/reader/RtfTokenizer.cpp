@@ -131,7 +131,7 @@ bool RtfTokenizer::readControlWordInChunk(RtfControlWord& word) {
     for (; p != end && isAsciiDigit(*p); ++p) magnitude.add(*p - '0');
     if (p == end) return false;
 
-    const std::size_t nameLength = std::min<std::size_t>(nameEnd - begin, RtfControlWord::kNameSize - 1);
+    const std::size_t nameLength = std::min<std::size_t>(static_cast<std::size_t>(nameEnd - begin), RtfControlWord::kNameSize - 1);
     // The key straight from the chunk when 16 bytes are there to read, and
     // the name's first 16 bytes from the key: whole-word stores that the
     // lookup's loads can take over (a copy of the exact length would be
@@ -146,7 +146,7 @@ bool RtfTokenizer::readControlWordInChunk(RtfControlWord& word) {
     word.name[nameLength] = '\0';
     clearParameter(word);
     if (p != digits) {
-        const std::size_t textLength = p - nameEnd;  // with the "-"
+        const auto textLength = static_cast<std::size_t>(p - nameEnd);  // with the "-"
         const bool textFits = textLength < RtfControlWord::kParameterTextSize;
         if (textFits) {
             std::memcpy(word.parameterText, nameEnd, textLength);
