@@ -17,7 +17,7 @@
 
 namespace rtfqdoc {
 
-#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+#if defined(RTFQDOC_LARGE_PAGES) && defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
 
 namespace {
 constexpr std::size_t kLargePage = std::size_t{2} << 20;

@@ -9,7 +9,8 @@ namespace rtfqdoc {
 // 4 KiB page costs more than the work done in it. Call once, before the
 // first large allocation. Changes no result, only speed; peak memory grows
 // by at most one large page per buffer. Meant for a process that does one
-// job and exits: freed memory is kept for reuse, not given back.
+// job and exits: freed memory is kept for reuse, not given back. Does
+// nothing unless built with RTFQDOC_LARGE_PAGES.
 void preferLargePages();
 
 // Starts the record workers (see startRecordWorkers) when the file at path
