@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "io/InputStream.h"
@@ -6,43 +7,57 @@
 namespace rtfqdoc {
 
 // A chunked byte reader with a 32-entry push-back stack. Bytes come straight
-// out of the source's chunks; the fields are public because readers step
-// through the chunk directly on hot paths.
+// out of the source's chunks; readers on hot paths scan the current chunk in
+// place through chunkCursor, chunkLeft and advance.
 class PushbackReader {
 public:
     static constexpr unsigned kStackSize = 32;
 
-    explicit PushbackReader(InputStream& input) : source(&input) {}
+    explicit PushbackReader(InputStream& input) : source_(&input) {}
     virtual ~PushbackReader() = default;
 
     // The next byte 0..255, or -1 once the source is exhausted (and on every
     // later call).
     int next() {
-        if (depth > 0) return stack[--depth];
-        if (position == length) {
-            position = 0;
-            if (source->readChunk(chunk, length) == 0) return -1;
+        if (depth_ > 0) return stack_[--depth_];
+        if (position_ == length_) {
+            position_ = 0;
+            if (source_->readChunk(chunk_, length_) == 0) return -1;
         }
-        return chunk[position++];
+        return chunk_[position_++];
     }
 
     // Makes the byte just taken the next one again. Inside a chunk the chunk
     // byte is re-read and value is not stored; at a chunk start value goes on
     // the stack, and is dropped silently when the stack is full.
     void pushBack(int value) {
-        if (position > 0) {
-            --position;
-        } else if (depth < kStackSize) {
-            stack[depth++] = value;
+        if (position_ > 0) {
+            --position_;
+        } else if (depth_ < kStackSize) {
+            stack_[depth_++] = value;
         }
     }
 
-    InputStream* source;
-    const std::uint8_t* chunk = nullptr;
-    unsigned length = 0;
-    unsigned position = 0;
-    int stack[kStackSize] = {};
-    unsigned depth = 0;
+    // The bytes of the current chunk not yet taken, starting at
+    // chunkCursor(). None while a pushed-back value waits, since that value
+    // comes first; none either once the chunk is used up (next() fetches the
+    // following one).
+    std::size_t chunkLeft() const { return depth_ > 0 ? 0 : length_ - position_; }
+    const std::uint8_t* chunkCursor() const { return chunk_ + position_; }
+    // Takes count of the chunkLeft() bytes at once.
+    void advance(std::size_t count) { position_ += static_cast<unsigned>(count); }
+
+    // The stream the chunks come from, for readers that take whole chunks
+    // themselves and never read through next().
+    InputStream& stream() const { return *source_; }
+
+private:
+    InputStream* source_;
+    const std::uint8_t* chunk_ = nullptr;
+    unsigned length_ = 0;
+    unsigned position_ = 0;
+    int stack_[kStackSize] = {};
+    unsigned depth_ = 0;
 };
 
 }  // namespace rtfqdoc

@@ -27,7 +27,7 @@ bool RichDocReader::nextChunk() {
     if (ended_) return false;
     const std::uint8_t* data = nullptr;
     unsigned length = 0;
-    if (source_->source->readChunk(data, length) == 0) {
+    if (source_->stream().readChunk(data, length) == 0) {
         ended_ = true;
         left_ = 0;
         return false;

@@ -55,35 +55,30 @@ int ColorTableParser::read() {
         if (c != '\\') continue;
 
         // A control word, spelled over significant bytes only.
-        c = tokenizer_.nextSignificant();
-        if (c < 0) return 12;
-        if (!isAsciiLetter(c)) {
+        struct SignificantBytes : KeepNoWordBytes {
+            RtfTokenizer& tokenizer;
+            char name[kLongestComponent + 1] = {};
+
+            int next() { return tokenizer.nextSignificant(); }
+            void letter(int c, std::size_t index) {
+                if (index < kLongestComponent) name[index] = static_cast<char>(c);
+            }
+        } bytes{{}, tokenizer_};
+        WordShape shape;
+        if (!scanControlWord(bytes, shape)) return 12;
+        if (shape.symbol()) {
             // An entry ends at ";" and the table at "}" even right after a
             // backslash.
-            if (c == ';' || c == '}') tokenizer_.pushBack(c);
+            if (shape.first == ';' || shape.first == '}') tokenizer_.pushBack(shape.first);
             continue;
         }
-        char name[kLongestComponent + 1] = {};
-        std::size_t nameLength = 0;
-        for (; isAsciiLetter(c); c = tokenizer_.nextSignificant()) {
-            if (nameLength < kLongestComponent) name[nameLength] = static_cast<char>(c);
-            ++nameLength;
-        }
-        const bool negative = c == '-';
-        if (negative) c = tokenizer_.nextSignificant();
-        bool hasNumber = false;
-        std::int64_t magnitude = 0;
-        for (; isAsciiDigit(c); c = tokenizer_.nextSignificant()) {
-            hasNumber = true;
-            magnitude = std::min<std::int64_t>(magnitude * 10 + (c - '0'), std::int64_t{1} << 31);
-        }
-        tokenizer_.pushBack(c);
-        if (!hasNumber || nameLength > kLongestComponent) continue;
+        tokenizer_.pushBack(shape.end);
+        if (!shape.hasParameter() || shape.nameLength > kLongestComponent) continue;
+        const std::string_view name(bytes.name);
         for (std::size_t i = 0; i < 3; ++i) {
             if (kComponents[i] != name) continue;
             entry.present[i] = true;
-            entry.value[i] = static_cast<std::int32_t>(
-                std::clamp<std::int64_t>(negative ? -magnitude : magnitude, INT32_MIN, INT32_MAX));
+            entry.value[i] = shape.magnitude.clampedValue(shape.negative);
         }
     }
 }

@@ -58,42 +58,41 @@ int GroupCapture::scan(Sink&& sink) {
 
 template <typename Sink>
 int GroupCapture::copyControlWord(Sink& sink) {
-    int c = tokenizer_.next();
-    if (c < 0) return 12;
-    sink(c);
-    if (!isAsciiLetter(c)) return 0;  // an escaped brace or backslash counts for nothing
+    // The word's bytes go to the sink as they are taken; only "bin" needs
+    // its name told apart, and longer names by their length.
+    struct Bytes : KeepNoWordBytes {
+        RtfTokenizer& tokenizer;
+        Sink& sink;
+        bool bin = true;
 
-    // Only "bin" matters here; longer names are told apart by length.
-    char name[5] = {};
-    std::size_t nameLength = 0;
-    for (; isAsciiLetter(c); c = tokenizer_.next()) {
-        if (nameLength < 4) name[nameLength] = static_cast<char>(c);
-        if (++nameLength > 1) sink(c);
+        int next() { return tokenizer.next(); }
+        void letter(int c, std::size_t index) {
+            bin = bin && index < 3 && c == "bin"[index];
+            sink(c);
+        }
+        void minus() { sink('-'); }
+        void digit(int c, std::size_t) { sink(c); }
+    } bytes{{}, tokenizer_, sink};
+    WordShape shape;
+    if (!scanControlWord(bytes, shape)) return 12;
+    if (shape.symbol()) {
+        sink(shape.first);
+        return 0;  // an escaped brace or backslash counts for nothing
     }
-    std::int64_t count = -1;  // a negative parameter announces no data
-    if (c == '-') {
-        sink(c);
-        c = tokenizer_.next();
-    } else if (isAsciiDigit(c)) {
-        count = 0;
-    }
-    for (; isAsciiDigit(c); c = tokenizer_.next()) {
-        if (count >= 0) count = std::min<std::int64_t>(count * 10 + (c - '0'), kMaxCapture);
-        sink(c);
-    }
-    if (c < 0) return 12;
-    if (c == ' ')
-        sink(c);
+    if (shape.end < 0) return 12;
+    if (shape.end == ' ')
+        sink(shape.end);
     else
-        tokenizer_.pushBack(c);
-    if (nameLength != 3 || std::string_view(name) != "bin") return 0;
+        tokenizer_.pushBack(shape.end);
+    // A negative parameter announces no data.
+    if (!bytes.bin || shape.nameLength != 3 || shape.negative) return 0;
 
-    for (std::int64_t left = count; left > 0;) {
+    for (std::int64_t left = std::min(shape.magnitude.value, static_cast<std::int64_t>(kMaxCapture)); left > 0;) {
         if (const auto block = tokenizer_.takeBytes(static_cast<std::uint32_t>(left)); !block.empty()) {
             sink(block);
             left -= static_cast<std::int64_t>(block.size());
         } else {
-            c = tokenizer_.next();
+            const int c = tokenizer_.next();
             if (c < 0) return 12;
             sink(c);
             --left;

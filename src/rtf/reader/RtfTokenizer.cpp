@@ -16,22 +16,6 @@ int hexValue(int c) {
     return -1;
 }
 
-// Magnitudes stop growing here, so that a parameter of any length is read
-// without overflow; 2^31 still fits a negative parameter's magnitude.
-constexpr std::int64_t kMagnitudeLimit = std::int64_t{1} << 31;
-
-// A parameter's digits, summed without overflow.
-struct Magnitude {
-    std::int64_t value = 0;
-    bool clamped = false;  // the digits went past the limit
-
-    void add(int digit) {
-        const std::int64_t grown = value * 10 + digit;
-        clamped |= grown > kMagnitudeLimit;
-        value = std::min(grown, kMagnitudeLimit);
-    }
-};
-
 void clearParameter(RtfControlWord& word) {
     word.hasParameter = false;
     word.parameterText[0] = '\0';
@@ -41,14 +25,51 @@ void clearParameter(RtfControlWord& word) {
 // Stores the parameter read. The parameter text already in the word stays
 // when it spells the value exactly; otherwise (cut short, or the value
 // clamped to 32 bits) it becomes the stored value's decimal text.
-void setParameter(RtfControlWord& word, bool negative, const Magnitude& magnitude, bool textFits) {
-    const std::int64_t read = negative ? -magnitude.value : magnitude.value;
-    const std::int64_t value = std::clamp<std::int64_t>(read, INT32_MIN, INT32_MAX);
-    word.parameter = static_cast<std::int32_t>(value);
+void setParameter(RtfControlWord& word, const WordShape& shape, bool textFits) {
+    const std::int32_t value = shape.magnitude.clampedValue(shape.negative);
+    word.parameter = value;
     word.hasParameter = true;
-    if (!textFits || magnitude.clamped || value != read)
+    const std::int64_t read = shape.negative ? -shape.magnitude.value : shape.magnitude.value;
+    if (!textFits || shape.magnitude.clamped || value != read)
         std::snprintf(word.parameterText, sizeof word.parameterText, "%d", static_cast<int>(value));
 }
+
+// Bytes for scanControlWord from the tokenizer's source, one at a time; the
+// name and the parameter text go into the word as far as they fit.
+struct SourceBytes : KeepNoWordBytes {
+    PushbackReader& source;
+    RtfControlWord& word;
+    bool negative = false;
+
+    int next() { return source.next(); }
+    void letter(int c, std::size_t index) {
+        if (index < RtfControlWord::kNameSize - 1) word.name[index] = static_cast<char>(c);
+    }
+    void minus() {
+        negative = true;
+        word.parameterText[0] = '-';
+    }
+    void digit(int c, std::size_t index) {
+        const std::size_t at = index + (negative ? 1 : 0);
+        if (at < RtfControlWord::kParameterTextSize - 1) word.parameterText[at] = static_cast<char>(c);
+    }
+};
+
+// Bytes for scanControlWord straight from the chunk, up to its end: the
+// caller takes the name and digits from the chunk itself.
+struct ChunkBytes : KeepNoWordBytes {
+    const std::uint8_t* p;
+    const std::uint8_t* end;
+    bool ranOut = false;
+
+    int next() {
+        if (p == end) {
+            ranOut = true;
+            return -1;
+        }
+        return *p++;
+    }
+};
 
 }  // namespace
 
@@ -61,46 +82,28 @@ int RtfTokenizer::nextSignificant() {
 
 bool RtfTokenizer::readControlWord(RtfControlWord& word) {
     if (readControlWordInChunk(word)) return true;
-    int c = next();
-    if (c < 0) return false;
     clearParameter(word);
-    if (!isAsciiLetter(c)) {
-        word.name[0] = static_cast<char>(c);
+    SourceBytes bytes{{}, source_, word, false};
+    WordShape shape;
+    if (!scanControlWord(bytes, shape)) return false;
+    if (shape.symbol()) {
+        word.name[0] = static_cast<char>(shape.first);
         word.name[1] = '\0';
-        key_ = NameKey::of({word.name, c != 0 ? 1u : 0u});  // NUL names nothing
+        key_ = NameKey::of({word.name, shape.first != 0 ? 1u : 0u});  // NUL names nothing
         return true;
     }
-
-    std::size_t nameLength = 0;
-    do {
-        if (nameLength < RtfControlWord::kNameSize - 1) word.name[nameLength++] = static_cast<char>(c);
-        c = next();
-    } while (isAsciiLetter(c));
+    const std::size_t nameLength = std::min<std::size_t>(shape.nameLength, RtfControlWord::kNameSize - 1);
     word.name[nameLength] = '\0';
     key_ = NameKey::of({word.name, nameLength});
-
-    const bool negative = c == '-';
-    if (negative) {
-        c = next();
-        if (c < 0) return false;
+    if (shape.hasParameter()) {
+        const std::size_t textLength = (shape.negative ? 1 : 0) + shape.digitCount;
+        const bool textFits = textLength < RtfControlWord::kParameterTextSize;
+        word.parameterText[std::min<std::size_t>(textLength, RtfControlWord::kParameterTextSize - 1)] = '\0';
+        setParameter(word, shape, textFits);
+    } else {
+        word.parameterText[0] = '\0';  // a "-" without digits is dropped
     }
-    if (isAsciiDigit(c)) {
-        Magnitude magnitude;
-        std::size_t textLength = 0;
-        bool textFits = true;
-        if (negative) word.parameterText[textLength++] = '-';
-        do {
-            magnitude.add(c - '0');
-            if (textLength < RtfControlWord::kParameterTextSize - 1)
-                word.parameterText[textLength++] = static_cast<char>(c);
-            else
-                textFits = false;
-            c = next();
-        } while (isAsciiDigit(c));
-        word.parameterText[textLength] = '\0';
-        setParameter(word, negative, magnitude, textFits);
-    }
-    if (c != ' ') pushBack(c);
+    if (shape.end != ' ') pushBack(shape.end);
     return true;
 }
 
@@ -110,54 +113,48 @@ bool RtfTokenizer::readControlWordInChunk(RtfControlWord& word) {
     // reader's fields, which would otherwise be reloaded after every byte.
     // Anything else (pushed-back bytes, a word running to the chunk's end)
     // is left to the byte-by-byte path, which gives the same result.
-    if (source_.depth > 0 || source_.position >= source_.length) return false;
-    const std::uint8_t* const begin = source_.chunk + source_.position;
-    const std::uint8_t* const end = source_.chunk + source_.length;
-    const std::uint8_t* p = begin;
-    if (!isAsciiLetter(*p)) {
-        word.name[0] = static_cast<char>(*p);
+    const std::size_t left = source_.chunkLeft();
+    if (left == 0) return false;
+    const std::uint8_t* const begin = source_.chunkCursor();
+    ChunkBytes bytes{{}, begin, begin + left};
+    WordShape shape;
+    if (!scanControlWord(bytes, shape) || bytes.ranOut) return false;
+    if (shape.symbol()) {
+        word.name[0] = static_cast<char>(shape.first);
         word.name[1] = '\0';
         clearParameter(word);
-        key_ = NameKey::of({word.name, *p != 0 ? 1u : 0u});  // NUL names nothing
-        source_.position += 1;
+        key_ = NameKey::of({word.name, shape.first != 0 ? 1u : 0u});  // NUL names nothing
+        source_.advance(1);
         return true;
     }
-    while (p != end && isAsciiLetter(*p)) ++p;
-    const std::uint8_t* const nameEnd = p;
-    const bool negative = p != end && *p == '-';
-    if (negative) ++p;
-    const std::uint8_t* const digits = p;
-    Magnitude magnitude;
-    for (; p != end && isAsciiDigit(*p); ++p) magnitude.add(*p - '0');
-    if (p == end) return false;
 
-    const std::size_t nameLength = std::min<std::size_t>(static_cast<std::size_t>(nameEnd - begin), RtfControlWord::kNameSize - 1);
+    const std::size_t nameLength = std::min<std::size_t>(shape.nameLength, RtfControlWord::kNameSize - 1);
     // The key straight from the chunk when 16 bytes are there to read, and
     // the name's first 16 bytes from the key: whole-word stores that the
     // lookup's loads can take over (a copy of the exact length would be
     // narrower stores, which a wide load has to wait for).
-    const NameKey key = end - begin >= static_cast<std::ptrdiff_t>(NameKey::kBytes)
-                            ? NameKey::ofPadded(begin, nameLength)
-                            : NameKey::of({reinterpret_cast<const char*>(begin), nameLength});
+    const NameKey key = left >= NameKey::kBytes ? NameKey::ofPadded(begin, nameLength)
+                                                : NameKey::of({reinterpret_cast<const char*>(begin), nameLength});
     key_ = key;
     std::memcpy(word.name, &key.low, 8);
     std::memcpy(word.name + 8, &key.high, 8);
     if (nameLength > NameKey::kBytes) std::memcpy(word.name + NameKey::kBytes, begin + NameKey::kBytes, nameLength - NameKey::kBytes);
     word.name[nameLength] = '\0';
     clearParameter(word);
-    if (p != digits) {
-        const auto textLength = static_cast<std::size_t>(p - nameEnd);  // with the "-"
+    if (shape.hasParameter()) {
+        const std::uint8_t* const parameterText = begin + shape.nameLength;  // with the "-"
+        const std::size_t textLength = (shape.negative ? 1 : 0) + shape.digitCount;
         const bool textFits = textLength < RtfControlWord::kParameterTextSize;
         if (textFits) {
-            std::memcpy(word.parameterText, nameEnd, textLength);
+            std::memcpy(word.parameterText, parameterText, textLength);
             word.parameterText[textLength] = '\0';
         }
-        setParameter(word, negative, magnitude, textFits);
+        setParameter(word, shape, textFits);
     }
-    // The space that ends a word belongs to it; a "-" without digits is
-    // consumed like on the byte-by-byte path.
-    if (*p == ' ') ++p;
-    source_.position += static_cast<unsigned>(p - begin);
+    // The space that ends a word belongs to it; any other byte is left for
+    // the next read.
+    const std::size_t taken = static_cast<std::size_t>(bytes.p - begin) - (shape.end == ' ' ? 0 : 1);
+    source_.advance(taken);
     return true;
 }
 
@@ -189,8 +186,8 @@ bool RtfTokenizer::skipBytes(std::uint32_t count) {
 }
 
 std::span<const std::uint8_t> RtfTokenizer::scanRun(const ByteSet& stops) {
-    const std::uint8_t* const begin = source_.chunk + source_.position;
-    const std::uint8_t* const end = source_.chunk + source_.length;
+    const std::uint8_t* const begin = source_.chunkCursor();
+    const std::uint8_t* const end = begin + source_.chunkLeft();
     const std::uint8_t* p = begin;
 #if defined(__GNUC__)
     // Sixteen bytes at a time in vector registers (SSE2 on x86-64, the
@@ -209,7 +206,7 @@ std::span<const std::uint8_t> RtfTokenizer::scanRun(const ByteSet& stops) {
             std::memcpy(&high, reinterpret_cast<const char*>(&hits) + 8, 8);
             if ((low | high) != 0) {
                 p += low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8;
-                source_.position += static_cast<unsigned>(p - begin);
+                source_.advance(static_cast<std::size_t>(p - begin));
                 return {begin, p};
             }
             p += 16;
@@ -217,15 +214,14 @@ std::span<const std::uint8_t> RtfTokenizer::scanRun(const ByteSet& stops) {
     }
 #endif
     while (p != end && !stops[*p]) ++p;
-    source_.position += static_cast<unsigned>(p - begin);
+    source_.advance(static_cast<std::size_t>(p - begin));
     return {begin, p};
 }
 
 std::span<const std::uint8_t> RtfTokenizer::takeBytes(std::uint32_t count) {
-    if (source_.depth > 0 || source_.position >= source_.length) return {};
-    const std::uint32_t size = std::min<std::uint32_t>(count, source_.length - source_.position);
-    const std::uint8_t* const begin = source_.chunk + source_.position;
-    source_.position += size;
+    const std::size_t size = std::min<std::size_t>(count, source_.chunkLeft());
+    const std::uint8_t* const begin = source_.chunkCursor();
+    source_.advance(size);
     return {begin, size};
 }
 

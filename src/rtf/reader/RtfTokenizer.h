@@ -9,6 +9,7 @@
 
 #include "io/PushbackReader.h"
 #include "rtf/RtfControlWord.h"
+#include "rtf/reader/ControlWordScan.h"
 
 namespace rtfqdoc {
 
@@ -41,9 +42,6 @@ constexpr ByteSet makeByteSet(std::string_view members) {
     for (std::size_t i = set.count; i < ByteSet::kMaxMembers && set.count > 0; ++i) set.spread[i] = set.spread[0];
     return set;
 }
-
-constexpr bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool isAsciiDigit(int c) { return c >= '0' && c <= '9'; }
 
 // The first 16 bytes of a control word's name, zero past its end, and the
 // name's length: keyword lookups compare these as integers rather than as
@@ -137,7 +135,7 @@ public:
     // waiting: callers then take one byte with next().
     std::span<const std::uint8_t> takeRun(const ByteSet& stops) {
         // Most calls come right before markup: answered here, without a call.
-        if (source_.depth > 0 || source_.position >= source_.length || stops[source_.chunk[source_.position]]) return {};
+        if (source_.chunkLeft() == 0 || stops[*source_.chunkCursor()]) return {};
         return scanRun(stops);
     }
 
