@@ -23,9 +23,9 @@ public:
         : tokenizer_(tokenizer), reader_(reader), palette_(palette) {}
 
     // Raises ColorTableBegin, ColorTableEntry per announced colour and, at
-    // the closing brace, ColorTableEnd. 0 when the table was read; 10 for an
-    // entry lacking one of red, green and blue with a number; 12 when the
-    // input ends inside the table.
+    // the closing brace, ColorTableEnd. 0 when the table was read;
+    // ColorTableSyntax for an entry lacking one of red, green and blue with a
+    // number; EndInsideDestination when the input ends inside the table.
     int read();
 
 private:

@@ -4,6 +4,7 @@
 
 #include "rtf/reader/GroupCapture.h"
 #include "rtf/reader/RtfReader.h"
+#include "rtf/reader/ReaderError.h"
 
 namespace rtfqdoc {
 
@@ -12,13 +13,13 @@ int FontTableParser::read() {
     int depth = 1;
     while (depth > 0) {
         switch (tokenizer_.nextSignificant()) {
-        case -1: return 12;
+        case -1: return readerCode(ReaderError::EndInsideDestination);
         case '\\':
             if (const int code = readEntry()) return code;
             break;
         case '{': ++depth; break;
         case '}': --depth; break;
-        default: return 10;
+        default: return readerCode(ReaderError::FontTableSyntax);
         }
     }
     reader_.FontTableEnd();
@@ -30,9 +31,9 @@ int FontTableParser::readEntry() {
     std::int32_t number = 0;
     GroupCapture nested(tokenizer_);
     for (int c = '\\';; c = tokenizer_.nextSignificant()) {
-        if (c < 0) return 12;
+        if (c < 0) return readerCode(ReaderError::EndInsideDestination);
         if (c == '\\') {
-            if (!tokenizer_.readControlWord(word_)) return 10;
+            if (!tokenizer_.readControlWord(word_)) return readerCode(ReaderError::UnreadableControlWord);
             if (!numbered && word_.hasParameter && std::strcmp(word_.name, "f") == 0) {
                 numbered = true;
                 number = word_.parameter;
@@ -44,18 +45,18 @@ int FontTableParser::readEntry() {
             break;
         }
     }
-    if (!numbered) return 10;
+    if (!numbered) return readerCode(ReaderError::FontTableSyntax);
 
     int length = 0;
     for (;;) {
         const int c = tokenizer_.next();
-        if (c < 0) return 12;
+        if (c < 0) return readerCode(ReaderError::EndInsideDestination);
         if (c == ';') break;
         if (c == '{') {
             if (const int code = nested.discard()) return code;
             continue;
         }
-        if (length == kMaxNameLength) return 9;
+        if (length == kMaxNameLength) return readerCode(ReaderError::FontNameTooLong);
         name_[length++] = static_cast<char>(c);
     }
     name_[length] = '\0';

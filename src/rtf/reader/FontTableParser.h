@@ -22,10 +22,11 @@ public:
     FontTableParser(RtfTokenizer& tokenizer, RtfReader& reader) : tokenizer_(tokenizer), reader_(reader) {}
 
     // Raises FontTableBegin, FontTableEntry for each entry, FontTableEnd.
-    // 0 when the table was read; 10 for a byte other than an entry, a brace
-    // or white space, for a control word that cannot be read, or for an
-    // entry with no \f word with a parameter; 9 for a name of more than 255
-    // characters; 12 when the input ends inside the table.
+    // 0 when the table was read; FontTableSyntax for a byte other than an
+    // entry, a brace or white space, or for an entry with no \f word with a
+    // parameter; UnreadableControlWord for a control word that cannot be
+    // read; FontNameTooLong for a name of more than 255 characters;
+    // EndInsideDestination when the input ends inside the table.
     int read();
 
 private:

@@ -1,4 +1,5 @@
 #include "rtf/reader/GroupCapture.h"
+#include "rtf/reader/ReaderError.h"
 
 #include <algorithm>
 #include <limits>
@@ -42,9 +43,9 @@ int GroupCapture::scan(Sink&& sink) {
     int depth = 0;
     for (;;) {
         sink(tokenizer_.takeRun(kCaptureStops));
-        if (sink.full) return 9;
+        if (sink.full) return readerCode(ReaderError::CaptureTooLarge);
         const int c = tokenizer_.next();
-        if (c < 0) return 12;
+        if (c < 0) return readerCode(ReaderError::EndInsideDestination);
         sink(c);
         if (c == '{') {
             ++depth;
@@ -74,12 +75,12 @@ int GroupCapture::copyControlWord(Sink& sink) {
         void digit(int c, std::size_t) { sink(c); }
     } bytes{{}, tokenizer_, sink};
     WordShape shape;
-    if (!scanControlWord(bytes, shape)) return 12;
+    if (!scanControlWord(bytes, shape)) return readerCode(ReaderError::EndInsideDestination);
     if (shape.symbol()) {
         sink(shape.first);
         return 0;  // an escaped brace or backslash counts for nothing
     }
-    if (shape.end < 0) return 12;
+    if (shape.end < 0) return readerCode(ReaderError::EndInsideDestination);
     if (shape.end == ' ')
         sink(shape.end);
     else
@@ -93,11 +94,11 @@ int GroupCapture::copyControlWord(Sink& sink) {
             left -= static_cast<std::int64_t>(block.size());
         } else {
             const int c = tokenizer_.next();
-            if (c < 0) return 12;
+            if (c < 0) return readerCode(ReaderError::EndInsideDestination);
             sink(c);
             --left;
         }
-        if (sink.full) return 9;
+        if (sink.full) return readerCode(ReaderError::CaptureTooLarge);
     }
     return 0;
 }

@@ -20,12 +20,12 @@ public:
 
     // Fills text() with the group rebuilt from its start: "{" (unless name
     // starts with one), "\" (unless name starts with one), name, then the
-    // raw bytes through the closing brace. 0 on success; 9 when the text
-    // would pass 2^31 - 1 bytes, 12 when the input ends first. Running out
-    // of memory throws std::bad_alloc.
+    // raw bytes through the closing brace. 0 on success; CaptureTooLarge
+    // when the text would pass 2^31 - 1 bytes, EndInsideDestination when the
+    // input ends first. Running out of memory throws std::bad_alloc.
     int capture(const char* name);
-    // Reads the rest of the group and keeps nothing: 0, or 12 when the input
-    // ends first.
+    // Reads the rest of the group and keeps nothing: 0, or
+    // EndInsideDestination when the input ends first.
     int discard();
 
     // The captured text; zero-terminated, the zero not counted.

@@ -10,6 +10,7 @@
 #include "rtf/reader/GroupCapture.h"
 #include "rtf/reader/PropertyTables.h"
 #include "rtf/reader/WordIndex.h"
+#include "rtf/reader/ReaderError.h"
 
 namespace rtfqdoc {
 
@@ -49,8 +50,8 @@ int RtfReader::parse() {
         int code = 0;
         switch (c) {
         case -1:
-            if (!flush()) return 10;
-            return groups_.empty() ? 0 : 3;
+            if (!flush()) return readerCode(ReaderError::TextRefused);
+            return groups_.empty() ? 0 : readerCode(ReaderError::GroupsLeftOpen);
         case '\0':
         case '\n':
         case '\r':
@@ -59,9 +60,9 @@ int RtfReader::parse() {
         // one that fails on a full buffer: carrying on would lose the text
         // and still report success.
         // Most markup follows other markup, with no text to hand on.
-        case '\\': code = textCount_ == 0 || flush() ? dispatchWord() : 10; break;
-        case '{': code = textCount_ == 0 || flush() ? openGroup() : 10; break;
-        case '}': code = textCount_ == 0 || flush() ? closeGroupAndAnnounce() : 10; break;
+        case '\\': code = textCount_ == 0 || flush() ? dispatchWord() : readerCode(ReaderError::TextRefused); break;
+        case '{': code = textCount_ == 0 || flush() ? openGroup() : readerCode(ReaderError::TextRefused); break;
+        case '}': code = textCount_ == 0 || flush() ? closeGroupAndAnnounce() : readerCode(ReaderError::TextRefused); break;
         default:
             if (skipping_) break;
             if (fallbackLeft_ > 0) {
@@ -76,14 +77,14 @@ int RtfReader::parse() {
 }
 
 int RtfReader::dispatchWord() {
-    if (!tokenizer_.readControlWord(word_)) return 10;
+    if (!tokenizer_.readControlWord(word_)) return readerCode(ReaderError::UnreadableControlWord);
     if (skipping_) {
         // \bin data stays binary in a skipped group: read as RTF, its bytes
         // would open and close groups (LibreOffice skips shape results this
         // way). No other word of a skipped group needs looking up.
         const bool bin = tokenizer_.nameLength() == 3 && std::memcmp(word_.name, "bin", 3) == 0;
         if (bin && word_.hasParameter && word_.parameter >= 0)
-            return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : 10;
+            return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : readerCode(ReaderError::BinDataMissing);
         return 0;
     }
     const WordAction action = findWord(tokenizer_.nameKey());
@@ -99,9 +100,9 @@ int RtfReader::dispatchWord() {
     }
     case WordKind::Special: return appendCharacter(specialChars_[action.row].code);
     case WordKind::Bin:
-        if (!word_.hasParameter) return 6;
-        if (word_.parameter < 0) return 10;
-        return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : 10;
+        if (!word_.hasParameter) return readerCode(ReaderError::BinWithoutParameter);
+        if (word_.parameter < 0) return readerCode(ReaderError::BinDataMissing);
+        return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : readerCode(ReaderError::BinDataMissing);
     case WordKind::Property: return applyWord(kControlWords[action.row]);
     case WordKind::Destination: return dispatchDestination(kDestinations[action.row].destination);
     case WordKind::Page: PageBreak(); return 0;
@@ -122,9 +123,9 @@ int RtfReader::skipFallbackWord(WordKind kind) {
         return 0;
     }
     case WordKind::Bin:
-        if (!word_.hasParameter) return 6;
-        if (word_.parameter < 0) return 10;
-        return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : 10;
+        if (!word_.hasParameter) return readerCode(ReaderError::BinWithoutParameter);
+        if (word_.parameter < 0) return readerCode(ReaderError::BinDataMissing);
+        return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : readerCode(ReaderError::BinDataMissing);
     default: return 0;
     }
 }
@@ -146,7 +147,7 @@ int RtfReader::dispatchDestination(Destination destination) {
     case Destination::Paragraph:
         // A writer that cannot end the paragraph has lost the document; going
         // on would report success.
-        return Paragraph() ? 0 : 10;
+        return Paragraph() ? 0 : readerCode(ReaderError::ParagraphRefused);
     case Destination::Cell: return appendCharacter(' ');
     case Destination::FontTable:
         if (const int code = closeGroup()) return code;
@@ -178,7 +179,7 @@ int RtfReader::applyWord(const ControlWordEntry& entry) {
     case PropertyGroup::Paragraph: record = &properties_.paragraph; break;
     case PropertyGroup::Section: record = &properties_.section; break;
     case PropertyGroup::Document: record = &properties_.document; break;
-    default: return 5;
+    default: return readerCode(ReaderError::MalformedPropertyRow);
     }
     switch (action.action) {
     case PropertyActionKind::Byte:
@@ -202,10 +203,10 @@ int RtfReader::applyWord(const ControlWordEntry& entry) {
             announcer_.announceParagraphDifferences(properties_.paragraph);
             return 0;
         case PropertyGroup::Section: properties_.section = SectionProps{}; return 0;
-        default: return 5;
+        default: return readerCode(ReaderError::MalformedPropertyRow);
         }
     }
-    return 5;
+    return readerCode(ReaderError::MalformedPropertyRow);
 }
 
 int RtfReader::appendText(std::span<const std::uint8_t> bytes) {
@@ -226,7 +227,7 @@ int RtfReader::appendText(std::span<const std::uint8_t> bytes) {
         std::memcpy(textBuffer_ + textCount_, bytes.data(), count);
         textCount_ += static_cast<std::int32_t>(count);
         bytes = bytes.subspan(count);
-        if (textCount_ == kMaxText && !flush()) return 10;
+        if (textCount_ == kMaxText && !flush()) return readerCode(ReaderError::TextRefused);
     }
     return 0;
 }
@@ -239,7 +240,7 @@ int RtfReader::appendCharacter(int code) {
 int RtfReader::appendByte(int code) {
     if (code == 0 || properties_.character.hidden) return 0;
     textBuffer_[textCount_++] = static_cast<char>(code);
-    if (textCount_ == kMaxText && !flush()) return 10;
+    if (textCount_ == kMaxText && !flush()) return readerCode(ReaderError::TextRefused);
     return 0;
 }
 
@@ -259,7 +260,7 @@ int RtfReader::openGroup() {
 
 int RtfReader::closeGroup() {
     fallbackLeft_ = 0;
-    if (groups_.empty()) return 1;
+    if (groups_.empty()) return readerCode(ReaderError::UnopenedGroupClosed);
     if (groups_.top().skipping != skipping_)
         if (const int code = GroupSkipChanged(skipping_)) return code;
     announcer_.adopt(properties_.character, properties_.paragraph);
@@ -319,14 +320,14 @@ void RtfReader::Charset(bool mac) {
 
 int RtfReader::StarDestination(const RtfControlWord&) {
     const int c = tokenizer_.next();
-    if (c < 0) return 12;
+    if (c < 0) return readerCode(ReaderError::EndInsideDestination);
     if (c != '\\') {
         tokenizer_.pushBack(c);
         skipping_ = true;
         return 0;
     }
     RtfControlWord word;
-    if (!tokenizer_.readControlWord(word)) return 10;
+    if (!tokenizer_.readControlWord(word)) return readerCode(ReaderError::UnreadableControlWord);
     const std::string_view name(word.name, tokenizer_.nameLength());
     if (name == "do") return DrawingObject();
     if (name == "bkmkstart") return readBookmark();

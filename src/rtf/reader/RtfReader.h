@@ -8,6 +8,7 @@
 #include "rtf/reader/DocumentReader.h"
 #include "rtf/reader/GroupStack.h"
 #include "rtf/reader/PropertyAnnouncer.h"
+#include "rtf/reader/ReaderError.h"
 #include "rtf/reader/RtfProperties.h"
 #include "rtf/reader/RtfTokenizer.h"
 #include "rtf/reader/ShadingPalette.h"
@@ -30,24 +31,26 @@ namespace rtfqdoc {
 // numbers; character shading (\chcbpatN) raises the number whose fixed
 // colour is nearest to colour N, or 0 for none.
 //
-// Read answers false and leaves a code in errorCode():
-//   1  a "}" with no open group
-//   3  the input ended with groups still open
-//   5  a malformed property-action row (cannot arise from the tables)
-//   6  \bin without a parameter
-//   9  a font name over 255 characters, or a captured group that would
-//      pass 2^31 - 1 bytes
-//   10 Text or Paragraph failed; a control word cannot be read (the input
-//      ends right after a backslash or a "-"); \bin data missing or a
-//      negative \bin count; a syntax error in the font or colour table
-//   12 the input ended inside the font table, the colour table, a captured
-//      group or after \*
+// Read answers false and leaves a code in errorCode(), a ReaderError:
+//   1  UnopenedGroupClosed: a "}" with no open group
+//   3  GroupsLeftOpen: the input ended with groups still open
+//   5  MalformedPropertyRow (cannot arise from the tables)
+//   6  BinWithoutParameter
+//   9  FontNameTooLong (over 255 characters), CaptureTooLarge (a captured
+//      group that would pass 2^31 - 1 bytes)
+//   10 TextRefused, ParagraphRefused: Text or Paragraph answered false;
+//      UnreadableControlWord: the input ends right after a backslash or a
+//      "-"; BinDataMissing: \bin data missing or a negative \bin count;
+//      FontTableSyntax, ColorTableSyntax
+//   12 EndInsideDestination: the input ended inside the font table, the
+//      colour table, a captured group or after \*
 //   any other: the non-zero result of GroupOpened, GroupSkipChanged,
 //      UnknownWord, StarDestination, DrawingObject or DefaultFontWord.
-// A malformed \' escape records 4 (12 at the end of input) without stopping:
-// the escape yields no character and reaches UnknownWord (inside a \u
-// escape's fallback it is dropped instead); Read may then still answer true
-// with that code left in errorCode().
+// A malformed \' escape records MalformedHexEscape, 4 (EndInsideHexEscape,
+// 12, at the end of input) without stopping: the escape yields no character
+// and reaches UnknownWord (inside a \u escape's fallback it is dropped
+// instead); Read may then still answer true with that code left in
+// errorCode().
 class RtfReader : public DocumentReader {
 public:
     explicit RtfReader(PushbackReader* source);

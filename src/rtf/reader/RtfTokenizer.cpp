@@ -1,4 +1,5 @@
 #include "rtf/reader/RtfTokenizer.h"
+#include "rtf/reader/ReaderError.h"
 
 #include <algorithm>
 #include <bit>
@@ -163,12 +164,12 @@ int RtfTokenizer::readHexEscape(int& code) {
     bool valid = true;
     for (int i = 0; i < 2; ++i) {
         const int c = next();
-        if (c < 0) return 12;
+        if (c < 0) return readerCode(ReaderError::EndInsideHexEscape);
         const int digit = hexValue(c);
         if (digit < 0) valid = false;
         value = value * 16 + digit;
     }
-    if (!valid) return 4;
+    if (!valid) return readerCode(ReaderError::MalformedHexEscape);
     code = value;
     return 0;
 }

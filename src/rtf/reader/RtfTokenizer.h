@@ -121,8 +121,9 @@ public:
     const NameKey& nameKey() const { return key_; }
 
     // Reads the two hexadecimal digits of a \' escape. Returns 0 and sets
-    // code to 0..255; 4 when a digit is not hexadecimal, 12 when the input
-    // ends first. The bytes taken are not given back.
+    // code to 0..255; MalformedHexEscape when a digit is not hexadecimal,
+    // EndInsideHexEscape when the input ends first. The bytes taken are not
+    // given back.
     int readHexEscape(int& code);
 
     // Takes and discards count bytes, a whole chunk at a time. False when
