@@ -31,7 +31,7 @@ constexpr std::int32_t kAlignmentCodes[] = {0, 2, 1, 3};
 }  // namespace
 
 struct ReportedProperty {
-    std::uint8_t propertyRow;
+    PropertyRow propertyRow;
     Rule rule;
     FlagHook flagHook;
     ValueHook valueHook;
@@ -41,42 +41,42 @@ namespace {
 
 // The reported properties in the order differences are announced.
 constexpr ReportedProperty kReported[] = {
-    {0, Rule::Switch, &RtfReader::Bold, nullptr},
-    {2, Rule::Switch, &RtfReader::Underline, nullptr},
-    {1, Rule::Switch, &RtfReader::Italic, nullptr},
-    {3, Rule::Switch, &RtfReader::Strike, nullptr},
-    {28, Rule::Always, nullptr, &RtfReader::Font},
-    {27, Rule::Always, nullptr, &RtfReader::FontSize},
-    {29, Rule::SuperSub, nullptr, nullptr},
-    {35, Rule::Changed, nullptr, &RtfReader::TextColor},
-    {36, Rule::Changed, nullptr, &RtfReader::Highlight},
-    {4, Rule::Changed, nullptr, &RtfReader::LeftIndent},
-    {5, Rule::Changed, nullptr, &RtfReader::RightIndent},
-    {6, Rule::Changed, nullptr, &RtfReader::FirstLineIndent},
-    {25, Rule::Changed, nullptr, &RtfReader::SpaceBefore},
-    {26, Rule::Changed, nullptr, &RtfReader::SpaceAfter},
-    {31, Rule::Changed, nullptr, &RtfReader::Style},
-    {32, Rule::ByteFlag, &RtfReader::PageBreakBefore, nullptr},
-    {33, Rule::ByteFlag, &RtfReader::KeepTogether, nullptr},
-    {34, Rule::ByteFlag, &RtfReader::KeepWithNext, nullptr},
-    {37, Rule::Changed, nullptr, &RtfReader::LineSpacing},
-    {38, Rule::Changed, nullptr, &RtfReader::LineSpacingMultiple},
-    {39, Rule::Changed, nullptr, &RtfReader::OutlineLevel},
-    {21, Rule::Alignment, nullptr, &RtfReader::Alignment},
+    {PropertyRow::Bold, Rule::Switch, &RtfReader::Bold, nullptr},
+    {PropertyRow::Underline, Rule::Switch, &RtfReader::Underline, nullptr},
+    {PropertyRow::Italic, Rule::Switch, &RtfReader::Italic, nullptr},
+    {PropertyRow::Strike, Rule::Switch, &RtfReader::Strike, nullptr},
+    {PropertyRow::Font, Rule::Always, nullptr, &RtfReader::Font},
+    {PropertyRow::FontSize, Rule::Always, nullptr, &RtfReader::FontSize},
+    {PropertyRow::SuperSub, Rule::SuperSub, nullptr, nullptr},
+    {PropertyRow::TextColor, Rule::Changed, nullptr, &RtfReader::TextColor},
+    {PropertyRow::Highlight, Rule::Changed, nullptr, &RtfReader::Highlight},
+    {PropertyRow::LeftIndent, Rule::Changed, nullptr, &RtfReader::LeftIndent},
+    {PropertyRow::RightIndent, Rule::Changed, nullptr, &RtfReader::RightIndent},
+    {PropertyRow::FirstLineIndent, Rule::Changed, nullptr, &RtfReader::FirstLineIndent},
+    {PropertyRow::SpaceBefore, Rule::Changed, nullptr, &RtfReader::SpaceBefore},
+    {PropertyRow::SpaceAfter, Rule::Changed, nullptr, &RtfReader::SpaceAfter},
+    {PropertyRow::Style, Rule::Changed, nullptr, &RtfReader::Style},
+    {PropertyRow::PageBreakBefore, Rule::ByteFlag, &RtfReader::PageBreakBefore, nullptr},
+    {PropertyRow::KeepTogether, Rule::ByteFlag, &RtfReader::KeepTogether, nullptr},
+    {PropertyRow::KeepWithNext, Rule::ByteFlag, &RtfReader::KeepWithNext, nullptr},
+    {PropertyRow::LineSpacing, Rule::Changed, nullptr, &RtfReader::LineSpacing},
+    {PropertyRow::LineSpacingMultiple, Rule::Changed, nullptr, &RtfReader::LineSpacingMultiple},
+    {PropertyRow::OutlineLevel, Rule::Changed, nullptr, &RtfReader::OutlineLevel},
+    {PropertyRow::Alignment, Rule::Alignment, nullptr, &RtfReader::Alignment},
 };
 
 // Position in kReported of the first entry for each property row, -1 for
 // rows that are not reported: asked once per control word of the input.
-constexpr std::array<std::int8_t, 256> kReportedByRow = [] {
-    std::array<std::int8_t, 256> byRow{};
+constexpr std::array<std::int8_t, kPropertyRowCount> kReportedByRow = [] {
+    std::array<std::int8_t, kPropertyRowCount> byRow{};
     byRow.fill(-1);
     for (std::size_t i = std::size(kReported); i-- > 0;)
-        byRow[kReported[i].propertyRow] = static_cast<std::int8_t>(i);
+        byRow[indexOf(kReported[i].propertyRow)] = static_cast<std::int8_t>(i);
     return byRow;
 }();
 
-const ReportedProperty* findReported(std::uint8_t propertyRow) {
-    const int index = kReportedByRow[propertyRow];
+const ReportedProperty* findReported(PropertyRow propertyRow) {
+    const int index = kReportedByRow[indexOf(propertyRow)];
     return index < 0 ? nullptr : &kReported[index];
 }
 
@@ -107,35 +107,42 @@ int PropertyAnnouncer::announceWord(const ControlWordEntry& entry, std::int32_t 
 // Every rule raises nothing for a value equal to its reported one, and most
 // groups close with nothing changed: then one comparison does.
 void PropertyAnnouncer::announceCharacterDifferences(const CharProps& current) {
-    if (current != character_) announceDifferences(PropertyGroup::Character, &current);
+    if (current != character_) announceDifferences(current, character_);
 }
 
 void PropertyAnnouncer::announceParagraphDifferences(const ParaProps& current) {
-    if (current != paragraph_) announceDifferences(PropertyGroup::Paragraph, &current);
+    if (current != paragraph_) announceDifferences(current, paragraph_);
 }
 
-void PropertyAnnouncer::announceDifferences(PropertyGroup group, const void* current) {
-    const void* reported = group == PropertyGroup::Character ? static_cast<const void*>(&character_)
-                                                             : static_cast<const void*>(&paragraph_);
+template <typename Record>
+void PropertyAnnouncer::announceDifferences(const Record& current, Record& reported) {
     for (const ReportedProperty& property : kReported) {
-        const PropertyAction& action = kPropertyActions[property.propertyRow];
-        if (action.group != group) continue;
+        const PropertyAction& action = propertyAction(property.propertyRow);
+        if (action.group != groupOf<Record>()) continue;
         // Most fields of a group that changed are as reported.
-        const std::int32_t value = readField(current, action);
-        if (value != readField(reported, action)) announce(property, value, false);
+        const FieldOf<Record>& field = action.field<Record>();
+        const std::int32_t value = field.read(current);
+        if (value != field.read(reported)) announce(property, reported, field, value, false);
     }
 }
 
 void PropertyAnnouncer::announce(const ReportedProperty& property, std::int32_t value, bool fromWord) {
-    const PropertyAction& action = kPropertyActions[property.propertyRow];
-    void* record = action.group == PropertyGroup::Character ? static_cast<void*>(&character_)
-                                                              : static_cast<void*>(&paragraph_);
-    const std::int32_t reported = readField(record, action);
+    const PropertyAction& action = propertyAction(property.propertyRow);
+    if (action.group == PropertyGroup::Character)
+        announce(property, character_, action.field<CharProps>(), value, fromWord);
+    else
+        announce(property, paragraph_, action.field<ParaProps>(), value, fromWord);
+}
+
+template <typename Record>
+void PropertyAnnouncer::announce(const ReportedProperty& property, Record& record, const FieldOf<Record>& field,
+                                 std::int32_t value, bool fromWord) {
+    const std::int32_t reported = field.read(record);
     switch (property.rule) {
     case Rule::Switch:
         if ((value != 0) == (reported != 0)) return;
         (reader_.*property.flagHook)(value != 0);
-        writeField(record, action, value != 0 ? 1 : 0);
+        field.write(record, value != 0 ? 1 : 0);
         return;
     case Rule::Always:
         if (fromWord || value != reported) (reader_.*property.valueHook)(value);
@@ -147,28 +154,28 @@ void PropertyAnnouncer::announce(const ReportedProperty& property, std::int32_t 
                 reader_.Superscript(true);
             else
                 reader_.Subscript(true);
-            writeField(record, action, value);
+            field.write(record, value);
         } else {
             if (reported == 1) reader_.Superscript(false);
             if (reported == 2) reader_.Subscript(false);
-            writeField(record, action, 0);
+            field.write(record, 0);
         }
         return;
     case Rule::Changed:
         if (value == reported) return;
         (reader_.*property.valueHook)(value);
-        writeField(record, action, value);
+        field.write(record, value);
         return;
     case Rule::ByteFlag:
         if (value == reported) return;
         (reader_.*property.flagHook)(value != 0);
-        writeField(record, action, value);
+        field.write(record, value);
         return;
     case Rule::Alignment:
         // Only \ql, \qr, \qc and \qj set the field, with 0 to 3.
         if (value == reported || value < 0 || value > 3) return;
         (reader_.*property.valueHook)(kAlignmentCodes[value]);
-        writeField(record, action, value);
+        field.write(record, value);
         return;
     }
 }

@@ -41,8 +41,13 @@ public:
     const ParaProps& reportedParagraph() const { return paragraph_; }
 
 private:
+    // A reported property of the character or paragraph group.
     void announce(const ReportedProperty& property, std::int32_t value, bool fromWord);
-    void announceDifferences(PropertyGroup group, const void* current);
+    template <typename Record>
+    void announce(const ReportedProperty& property, Record& reported, const FieldOf<Record>& field,
+                  std::int32_t value, bool fromWord);
+    template <typename Record>
+    void announceDifferences(const Record& current, Record& reported);
 
     RtfReader& reader_;
     CharProps character_;

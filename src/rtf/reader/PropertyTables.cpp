@@ -1,152 +1,174 @@
 #include "rtf/reader/PropertyTables.h"
 
 #include <cstddef>
-#include <cstring>
+#include <iterator>
+#include <type_traits>
 
 namespace rtfqdoc {
 
 namespace {
 using enum PropertyGroup;
 using enum Announcement;
+using Row = PropertyRow;
 
-constexpr PropertyAction byteField(PropertyGroup group, std::size_t offset) {
-    return {PropertyActionKind::Byte, group, static_cast<std::uint16_t>(offset)};
+template <typename Record, typename Value>
+constexpr PropertyAction field(PropertyRow row, Value Record::*member) {
+    constexpr bool isByte = std::is_same_v<Value, std::uint8_t>;
+    static_assert(isByte || std::is_same_v<Value, std::int32_t>);
+    PropertyAction action{row, isByte ? PropertyActionKind::Byte : PropertyActionKind::Integer, groupOf<Record>()};
+    FieldOf<Record> pointer;
+    if constexpr (isByte)
+        pointer.byte = member;
+    else
+        pointer.integer = member;
+    if constexpr (std::is_same_v<Record, CharProps>) action.character = pointer;
+    if constexpr (std::is_same_v<Record, ParaProps>) action.paragraph = pointer;
+    if constexpr (std::is_same_v<Record, SectionProps>) action.section = pointer;
+    if constexpr (std::is_same_v<Record, DocProps>) action.document = pointer;
+    return action;
 }
-constexpr PropertyAction integerField(PropertyGroup group, std::size_t offset) {
-    return {PropertyActionKind::Integer, group, static_cast<std::uint16_t>(offset)};
+constexpr PropertyAction resetRecord(PropertyRow row, PropertyGroup group) {
+    return {row, PropertyActionKind::Reset, group};
 }
-constexpr PropertyAction resetRecord(PropertyGroup group) { return {PropertyActionKind::Reset, group, 0}; }
 }  // namespace
 
 constexpr PropertyAction kPropertyActions[] = {
-    byteField(Character, offsetof(CharProps, bold)),
-    byteField(Character, offsetof(CharProps, italic)),
-    byteField(Character, offsetof(CharProps, underline)),
-    byteField(Character, offsetof(CharProps, strike)),
-    integerField(Paragraph, offsetof(ParaProps, leftIndent)),
-    integerField(Paragraph, offsetof(ParaProps, rightIndent)),
-    integerField(Paragraph, offsetof(ParaProps, firstLineIndent)),
-    integerField(Section, offsetof(SectionProps, columns)),
-    integerField(Section, offsetof(SectionProps, pageNumberX)),
-    integerField(Section, offsetof(SectionProps, pageNumberY)),
-    integerField(Document, offsetof(DocProps, paperWidth)),
-    integerField(Document, offsetof(DocProps, paperHeight)),
-    integerField(Document, offsetof(DocProps, leftMargin)),
-    integerField(Document, offsetof(DocProps, rightMargin)),
-    integerField(Document, offsetof(DocProps, topMargin)),
-    integerField(Document, offsetof(DocProps, bottomMargin)),
-    integerField(Document, offsetof(DocProps, firstPageNumber)),
-    byteField(Section, offsetof(SectionProps, breakKind)),
-    byteField(Section, offsetof(SectionProps, pageNumberFormat)),
-    byteField(Document, offsetof(DocProps, facingPages)),
-    byteField(Document, offsetof(DocProps, landscape)),
-    byteField(Paragraph, offsetof(ParaProps, alignment)),
-    resetRecord(Paragraph),
-    resetRecord(Character),
-    resetRecord(Section),
-    integerField(Paragraph, offsetof(ParaProps, spaceBefore)),
-    integerField(Paragraph, offsetof(ParaProps, spaceAfter)),
-    integerField(Character, offsetof(CharProps, fontSize)),
-    integerField(Character, offsetof(CharProps, font)),
-    byteField(Character, offsetof(CharProps, superSub)),
-    byteField(Document, offsetof(DocProps, charset)),
-    integerField(Paragraph, offsetof(ParaProps, style)),
-    byteField(Paragraph, offsetof(ParaProps, pageBreakBefore)),
-    byteField(Paragraph, offsetof(ParaProps, keepTogether)),
-    byteField(Paragraph, offsetof(ParaProps, keepWithNext)),
-    integerField(Character, offsetof(CharProps, textColor)),
-    integerField(Character, offsetof(CharProps, highlight)),
-    integerField(Paragraph, offsetof(ParaProps, lineSpacing)),
-    byteField(Paragraph, offsetof(ParaProps, lineSpacingMultiple)),
-    integerField(Paragraph, offsetof(ParaProps, outlineLevel)),
-    byteField(Character, offsetof(CharProps, hidden)),
-    integerField(Character, offsetof(CharProps, unicodeFallback)),
+    field(Row::Bold, &CharProps::bold),
+    field(Row::Italic, &CharProps::italic),
+    field(Row::Underline, &CharProps::underline),
+    field(Row::Strike, &CharProps::strike),
+    field(Row::LeftIndent, &ParaProps::leftIndent),
+    field(Row::RightIndent, &ParaProps::rightIndent),
+    field(Row::FirstLineIndent, &ParaProps::firstLineIndent),
+    field(Row::Columns, &SectionProps::columns),
+    field(Row::PageNumberX, &SectionProps::pageNumberX),
+    field(Row::PageNumberY, &SectionProps::pageNumberY),
+    field(Row::PaperWidth, &DocProps::paperWidth),
+    field(Row::PaperHeight, &DocProps::paperHeight),
+    field(Row::LeftMargin, &DocProps::leftMargin),
+    field(Row::RightMargin, &DocProps::rightMargin),
+    field(Row::TopMargin, &DocProps::topMargin),
+    field(Row::BottomMargin, &DocProps::bottomMargin),
+    field(Row::FirstPageNumber, &DocProps::firstPageNumber),
+    field(Row::BreakKind, &SectionProps::breakKind),
+    field(Row::PageNumberFormat, &SectionProps::pageNumberFormat),
+    field(Row::FacingPages, &DocProps::facingPages),
+    field(Row::Landscape, &DocProps::landscape),
+    field(Row::Alignment, &ParaProps::alignment),
+    resetRecord(Row::ResetParagraph, Paragraph),
+    resetRecord(Row::ResetCharacter, Character),
+    resetRecord(Row::ResetSection, Section),
+    field(Row::SpaceBefore, &ParaProps::spaceBefore),
+    field(Row::SpaceAfter, &ParaProps::spaceAfter),
+    field(Row::FontSize, &CharProps::fontSize),
+    field(Row::Font, &CharProps::font),
+    field(Row::SuperSub, &CharProps::superSub),
+    field(Row::Charset, &DocProps::charset),
+    field(Row::Style, &ParaProps::style),
+    field(Row::PageBreakBefore, &ParaProps::pageBreakBefore),
+    field(Row::KeepTogether, &ParaProps::keepTogether),
+    field(Row::KeepWithNext, &ParaProps::keepWithNext),
+    field(Row::TextColor, &CharProps::textColor),
+    field(Row::Highlight, &CharProps::highlight),
+    field(Row::LineSpacing, &ParaProps::lineSpacing),
+    field(Row::LineSpacingMultiple, &ParaProps::lineSpacingMultiple),
+    field(Row::OutlineLevel, &ParaProps::outlineLevel),
+    field(Row::Hidden, &CharProps::hidden),
+    field(Row::UnicodeFallback, &CharProps::unicodeFallback),
 };
 
+// Each row sits at the index its name carries.
+static_assert(std::size(kPropertyActions) == kPropertyRowCount);
+static_assert([] {
+    for (std::size_t i = 0; i < kPropertyRowCount; ++i)
+        if (indexOf(kPropertyActions[i].row) != i) return false;
+    return true;
+}());
+
 constexpr ControlWordEntry kControlWords[] = {
-    {"b", 1, false, 0, ByRow},
-    {"i", 1, false, 1, ByRow},
-    {"ul", 1, false, 2, ByRow},
+    {"b", 1, false, Row::Bold, ByRow},
+    {"i", 1, false, Row::Italic, ByRow},
+    {"ul", 1, false, Row::Underline, ByRow},
     // How Word, WordPad and TextEdit end underlining.
-    {"ulnone", 0, true, 2, ByRow},
+    {"ulnone", 0, true, Row::Underline, ByRow},
     // The kinds of underline (words, double, dotted, dashed, thick, wavy...)
     // are all underline: the document has one kind.
-    {"ulw", 1, false, 2, ByRow},
-    {"uldb", 1, false, 2, ByRow},
-    {"uld", 1, false, 2, ByRow},
-    {"uldash", 1, false, 2, ByRow},
-    {"uldashd", 1, false, 2, ByRow},
-    {"uldashdd", 1, false, 2, ByRow},
-    {"ulth", 1, false, 2, ByRow},
-    {"ulthd", 1, false, 2, ByRow},
-    {"ulthdash", 1, false, 2, ByRow},
-    {"ulthdashd", 1, false, 2, ByRow},
-    {"ulthdashdd", 1, false, 2, ByRow},
-    {"ulldash", 1, false, 2, ByRow},
-    {"ulthldash", 1, false, 2, ByRow},
-    {"ulwave", 1, false, 2, ByRow},
-    {"ulhwave", 1, false, 2, ByRow},
-    {"ululdbwave", 1, false, 2, ByRow},
-    {"strike", 1, false, 3, ByRow},
-    {"striked", 1, false, 3, ByRow},  // double strike, the document's one strike
-    {"li", 0, false, 4, ByRow},
-    {"ri", 0, false, 5, ByRow},
-    {"fi", 0, false, 6, ByRow},
-    {"cols", 1, false, 7, ByRow},
-    {"sbknone", 0, true, 17, ByRow},
-    {"sbkcol", 1, true, 17, ByRow},
-    {"sbkeven", 2, true, 17, ByRow},
-    {"sbkodd", 3, true, 17, ByRow},
-    {"sbkpage", 4, true, 17, PageBreakBefore},
-    {"pgnx", 0, false, 8, ByRow},
-    {"pgny", 0, false, 9, ByRow},
-    {"pgndec", 0, true, 18, ByRow},
-    {"pgnucrm", 1, true, 18, ByRow},
-    {"pgnlcrm", 2, true, 18, ByRow},
-    {"pgnucltr", 3, true, 18, ByRow},
-    {"pgnlcltr", 4, true, 18, ByRow},
-    {"qc", 2, true, 21, ByRow},
-    {"ql", 0, true, 21, ByRow},
-    {"qr", 1, true, 21, ByRow},
-    {"qj", 3, true, 21, ByRow},
-    {"paperw", 12240, false, 10, ByRow},
-    {"paperh", 15480, false, 11, ByRow},
-    {"margl", 1800, false, 12, ByRow},
-    {"margr", 1800, false, 13, ByRow},
-    {"margt", 1440, false, 14, ByRow},
-    {"margb", 1440, false, 15, ByRow},
-    {"pgnstart", 1, true, 16, ByRow},
-    {"facingp", 1, true, 19, ByRow},
-    {"landscape", 1, true, 20, ByRow},
-    {"plain", 0, false, 23, ByRow},
-    {"pard", 0, false, 22, ByRow},
-    {"sb", 0, false, 25, ByRow},
-    {"sa", 0, false, 26, ByRow},
-    {"fs", 24, false, 27, ByRow},
-    {"f", 0, false, 28, ByRow},
-    {"nosupersub", 0, true, 29, ByRow},
-    {"super", 1, true, 29, ByRow},
-    {"sub", 2, true, 29, ByRow},
+    {"ulw", 1, false, Row::Underline, ByRow},
+    {"uldb", 1, false, Row::Underline, ByRow},
+    {"uld", 1, false, Row::Underline, ByRow},
+    {"uldash", 1, false, Row::Underline, ByRow},
+    {"uldashd", 1, false, Row::Underline, ByRow},
+    {"uldashdd", 1, false, Row::Underline, ByRow},
+    {"ulth", 1, false, Row::Underline, ByRow},
+    {"ulthd", 1, false, Row::Underline, ByRow},
+    {"ulthdash", 1, false, Row::Underline, ByRow},
+    {"ulthdashd", 1, false, Row::Underline, ByRow},
+    {"ulthdashdd", 1, false, Row::Underline, ByRow},
+    {"ulldash", 1, false, Row::Underline, ByRow},
+    {"ulthldash", 1, false, Row::Underline, ByRow},
+    {"ulwave", 1, false, Row::Underline, ByRow},
+    {"ulhwave", 1, false, Row::Underline, ByRow},
+    {"ululdbwave", 1, false, Row::Underline, ByRow},
+    {"strike", 1, false, Row::Strike, ByRow},
+    {"striked", 1, false, Row::Strike, ByRow},  // double strike, the document's one strike
+    {"li", 0, false, Row::LeftIndent, ByRow},
+    {"ri", 0, false, Row::RightIndent, ByRow},
+    {"fi", 0, false, Row::FirstLineIndent, ByRow},
+    {"cols", 1, false, Row::Columns, ByRow},
+    {"sbknone", 0, true, Row::BreakKind, ByRow},
+    {"sbkcol", 1, true, Row::BreakKind, ByRow},
+    {"sbkeven", 2, true, Row::BreakKind, ByRow},
+    {"sbkodd", 3, true, Row::BreakKind, ByRow},
+    {"sbkpage", 4, true, Row::BreakKind, PageBreakBefore},
+    {"pgnx", 0, false, Row::PageNumberX, ByRow},
+    {"pgny", 0, false, Row::PageNumberY, ByRow},
+    {"pgndec", 0, true, Row::PageNumberFormat, ByRow},
+    {"pgnucrm", 1, true, Row::PageNumberFormat, ByRow},
+    {"pgnlcrm", 2, true, Row::PageNumberFormat, ByRow},
+    {"pgnucltr", 3, true, Row::PageNumberFormat, ByRow},
+    {"pgnlcltr", 4, true, Row::PageNumberFormat, ByRow},
+    {"qc", 2, true, Row::Alignment, ByRow},
+    {"ql", 0, true, Row::Alignment, ByRow},
+    {"qr", 1, true, Row::Alignment, ByRow},
+    {"qj", 3, true, Row::Alignment, ByRow},
+    {"paperw", 12240, false, Row::PaperWidth, ByRow},
+    {"paperh", 15480, false, Row::PaperHeight, ByRow},
+    {"margl", 1800, false, Row::LeftMargin, ByRow},
+    {"margr", 1800, false, Row::RightMargin, ByRow},
+    {"margt", 1440, false, Row::TopMargin, ByRow},
+    {"margb", 1440, false, Row::BottomMargin, ByRow},
+    {"pgnstart", 1, true, Row::FirstPageNumber, ByRow},
+    {"facingp", 1, true, Row::FacingPages, ByRow},
+    {"landscape", 1, true, Row::Landscape, ByRow},
+    {"plain", 0, false, Row::ResetCharacter, ByRow},
+    {"pard", 0, false, Row::ResetParagraph, ByRow},
+    {"sb", 0, false, Row::SpaceBefore, ByRow},
+    {"sa", 0, false, Row::SpaceAfter, ByRow},
+    {"fs", 24, false, Row::FontSize, ByRow},
+    {"f", 0, false, Row::Font, ByRow},
+    {"nosupersub", 0, true, Row::SuperSub, ByRow},
+    {"super", 1, true, Row::SuperSub, ByRow},
+    {"sub", 2, true, Row::SuperSub, ByRow},
     // LibreOffice writes every superscript and subscript as a raised or
     // lowered baseline; 6 half-points is what a bare word means.
-    {"up", 6, false, 29, ByRow, ValueRule::Raise},
-    {"dn", 6, false, 29, ByRow, ValueRule::Lower},
-    {"ansi", 0, true, 30, Charset},
-    {"mac", 1, true, 30, Charset},
-    {"s", 0, false, 31, ByRow},
-    {"pagebb", 1, true, 32, ByRow},
-    {"keep", 1, true, 33, ByRow},
-    {"keepn", 1, true, 34, ByRow},
-    {"cf", 0, false, 35, ByRow},
-    {"highlight", 0, false, 36, ByRow},
+    {"up", 6, false, Row::SuperSub, ByRow, ValueRule::Raise},
+    {"dn", 6, false, Row::SuperSub, ByRow, ValueRule::Lower},
+    {"ansi", 0, true, Row::Charset, Charset},
+    {"mac", 1, true, Row::Charset, Charset},
+    {"s", 0, false, Row::Style, ByRow},
+    {"pagebb", 1, true, Row::PageBreakBefore, ByRow},
+    {"keep", 1, true, Row::KeepTogether, ByRow},
+    {"keepn", 1, true, Row::KeepWithNext, ByRow},
+    {"cf", 0, false, Row::TextColor, ByRow},
+    {"highlight", 0, false, Row::Highlight, ByRow},
     // Character shading, which LibreOffice writes for highlighted text.
-    {"chcbpat", 0, false, 36, ByRow, ValueRule::ShadingColor},
-    {"sl", 0, false, 37, ByRow},
-    {"slmult", 0, false, 38, ByRow},
-    {"outlinelevel", 0, false, 39, ByRow},
-    {"deff", 0, false, 28, DefaultFontWord},
-    {"v", 1, false, 40, ByRow},
-    {"uc", 1, false, 41, ByRow},
+    {"chcbpat", 0, false, Row::Highlight, ByRow, ValueRule::ShadingColor},
+    {"sl", 0, false, Row::LineSpacing, ByRow},
+    {"slmult", 0, false, Row::LineSpacingMultiple, ByRow},
+    {"outlinelevel", 0, false, Row::OutlineLevel, ByRow},
+    {"deff", 0, false, Row::Font, DefaultFontWord},
+    {"v", 1, false, Row::Hidden, ByRow},
+    {"uc", 1, false, Row::UnicodeFallback, ByRow},
 };
 
 }  // namespace rtfqdoc

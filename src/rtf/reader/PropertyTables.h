@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <type_traits>
 
 #include "rtf/reader/RtfProperties.h"
 
@@ -13,12 +13,101 @@ enum class PropertyGroup : std::uint8_t { Character, Paragraph, Section, Documen
 // returns the group's record to its start values.
 enum class PropertyActionKind : std::uint8_t { Byte, Integer, Reset };
 
-// One row of the property-action table: which field of which current record a
-// control word sets. offset is the field's offset inside its group's record.
+// The rows of the property-action table by name; each value is its row's
+// number, which the tables index by.
+enum class PropertyRow : std::uint8_t {
+    Bold = 0,
+    Italic = 1,
+    Underline = 2,
+    Strike = 3,
+    LeftIndent = 4,
+    RightIndent = 5,
+    FirstLineIndent = 6,
+    Columns = 7,
+    PageNumberX = 8,
+    PageNumberY = 9,
+    PaperWidth = 10,
+    PaperHeight = 11,
+    LeftMargin = 12,
+    RightMargin = 13,
+    TopMargin = 14,
+    BottomMargin = 15,
+    FirstPageNumber = 16,
+    BreakKind = 17,
+    PageNumberFormat = 18,
+    FacingPages = 19,
+    Landscape = 20,
+    Alignment = 21,
+    ResetParagraph = 22,
+    ResetCharacter = 23,
+    ResetSection = 24,
+    SpaceBefore = 25,
+    SpaceAfter = 26,
+    FontSize = 27,
+    Font = 28,
+    SuperSub = 29,
+    Charset = 30,
+    Style = 31,
+    PageBreakBefore = 32,
+    KeepTogether = 33,
+    KeepWithNext = 34,
+    TextColor = 35,
+    Highlight = 36,
+    LineSpacing = 37,
+    LineSpacingMultiple = 38,
+    OutlineLevel = 39,
+    Hidden = 40,
+    UnicodeFallback = 41,
+};
+
+inline constexpr std::size_t kPropertyRowCount = 42;
+
+constexpr std::size_t indexOf(PropertyRow row) { return static_cast<std::size_t>(row); }
+
+// A field of a Record, byte or integer: read as a whole value (a byte field
+// as 0..255) and written as its action stores (a byte field takes the low 8
+// bits).
+template <typename Record>
+struct FieldOf {
+    std::uint8_t Record::*byte = nullptr;
+    std::int32_t Record::*integer = nullptr;
+
+    std::int32_t read(const Record& record) const { return byte ? record.*byte : record.*integer; }
+    void write(Record& record, std::int32_t value) const {
+        if (byte)
+            record.*byte = static_cast<std::uint8_t>(value);
+        else
+            record.*integer = value;
+    }
+};
+
+template <typename Record>
+constexpr PropertyGroup groupOf() {
+    if constexpr (std::is_same_v<Record, CharProps>) return PropertyGroup::Character;
+    if constexpr (std::is_same_v<Record, ParaProps>) return PropertyGroup::Paragraph;
+    if constexpr (std::is_same_v<Record, SectionProps>) return PropertyGroup::Section;
+    if constexpr (std::is_same_v<Record, DocProps>) return PropertyGroup::Document;
+}
+
+// One row of the property-action table: which field of which current record
+// a control word sets. Only the field of the row's group is set, and none
+// for a Reset row.
 struct PropertyAction {
+    PropertyRow row;
     PropertyActionKind action;
     PropertyGroup group;
-    std::uint16_t offset;
+    FieldOf<CharProps> character{};
+    FieldOf<ParaProps> paragraph{};
+    FieldOf<SectionProps> section{};
+    FieldOf<DocProps> document{};
+
+    template <typename Record>
+    constexpr const FieldOf<Record>& field() const {
+        if constexpr (std::is_same_v<Record, CharProps>) return character;
+        if constexpr (std::is_same_v<Record, ParaProps>) return paragraph;
+        if constexpr (std::is_same_v<Record, SectionProps>) return section;
+        if constexpr (std::is_same_v<Record, DocProps>) return document;
+    }
 };
 
 // How a control word reports what it changed. ByRow: through the reported
@@ -39,35 +128,17 @@ struct ControlWordEntry {
     const char* keyword;
     std::int32_t defaultValue;
     bool useDefault;
-    std::uint8_t propertyRow;
+    PropertyRow propertyRow;
     Announcement announcement;
     ValueRule rule = ValueRule::AsGiven;
 };
 
-// The rows of the property-action table; the control-word table names rows
-// by their position here.
-extern const PropertyAction kPropertyActions[42];
+// The property-action table, indexed by PropertyRow.
+extern const PropertyAction kPropertyActions[kPropertyRowCount];
+
+inline const PropertyAction& propertyAction(PropertyRow row) { return kPropertyActions[indexOf(row)]; }
 
 // The rows of the control-word table.
 extern const ControlWordEntry kControlWords[77];
-
-// The field a row addresses in its group's record, read as a whole value
-// (a byte field as 0..255) and written as the row's action stores (a byte
-// field takes the low 8 bits). Only for Byte and Integer rows.
-inline std::int32_t readField(const void* record, const PropertyAction& action) {
-    const auto* field = static_cast<const unsigned char*>(record) + action.offset;
-    if (action.action == PropertyActionKind::Byte) return *field;
-    std::int32_t value;
-    std::memcpy(&value, field, sizeof value);
-    return value;
-}
-
-inline void writeField(void* record, const PropertyAction& action, std::int32_t value) {
-    auto* field = static_cast<unsigned char*>(record) + action.offset;
-    if (action.action == PropertyActionKind::Byte)
-        *field = static_cast<unsigned char>(value);
-    else
-        std::memcpy(field, &value, sizeof value);
-}
 
 }  // namespace rtfqdoc

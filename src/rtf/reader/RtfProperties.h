@@ -4,8 +4,8 @@
 namespace rtfqdoc {
 
 // The formatting state the RTF reader keeps, group by group. The records are
-// plain data: the property-action table addresses their fields by offset, so
-// they stay standard-layout.
+// plain data: the group stack saves and restores them byte by byte, so they
+// stay trivially copyable.
 
 struct CharProps {
     std::uint8_t bold = 0;

@@ -172,19 +172,17 @@ int RtfReader::applyWord(const ControlWordEntry& entry) {
     case ValueRule::Lower: value = value > 0 ? 2 : value < 0 ? 1 : 0; break;
     case ValueRule::ShadingColor: value = shading_.highlightFor(value); break;
     }
-    const PropertyAction& action = kPropertyActions[entry.propertyRow];
-    void* record = nullptr;
-    switch (action.group) {
-    case PropertyGroup::Character: record = &properties_.character; break;
-    case PropertyGroup::Paragraph: record = &properties_.paragraph; break;
-    case PropertyGroup::Section: record = &properties_.section; break;
-    case PropertyGroup::Document: record = &properties_.document; break;
-    default: return readerCode(ReaderError::MalformedPropertyRow);
-    }
+    const PropertyAction& action = propertyAction(entry.propertyRow);
     switch (action.action) {
     case PropertyActionKind::Byte:
     case PropertyActionKind::Integer:
-        writeField(record, action, value);
+        switch (action.group) {
+        case PropertyGroup::Character: action.field<CharProps>().write(properties_.character, value); break;
+        case PropertyGroup::Paragraph: action.field<ParaProps>().write(properties_.paragraph, value); break;
+        case PropertyGroup::Section: action.field<SectionProps>().write(properties_.section, value); break;
+        case PropertyGroup::Document: action.field<DocProps>().write(properties_.document, value); break;
+        default: return readerCode(ReaderError::MalformedPropertyRow);
+        }
         return announcer_.announceWord(entry, value, word_);
     case PropertyActionKind::Reset:
         switch (action.group) {
