@@ -2,6 +2,8 @@
 
 #include <array>
 #include <iterator>
+#include <span>
+#include <type_traits>
 
 #include "rtf/reader/RtfReader.h"
 
@@ -65,6 +67,25 @@ constexpr ReportedProperty kReported[] = {
     {PropertyRow::Alignment, Rule::Alignment, nullptr, &RtfReader::Alignment},
 };
 
+// kReported holds the character properties, then the paragraph ones: a
+// group's differences are sought among its own.
+constexpr std::size_t kCharacterReported = 9;
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kReported); ++i)
+        if (propertyAction(kReported[i].propertyRow).group !=
+            (i < kCharacterReported ? PropertyGroup::Character : PropertyGroup::Paragraph))
+            return false;
+    return true;
+}());
+
+template <typename Record>
+constexpr std::span<const ReportedProperty> reportedIn() {
+    if constexpr (std::is_same_v<Record, CharProps>)
+        return std::span(kReported).first(kCharacterReported);
+    else
+        return std::span(kReported).subspan(kCharacterReported);
+}
+
 // Position in kReported of the first entry for each property row, -1 for
 // rows that are not reported: asked once per control word of the input.
 constexpr std::array<std::int8_t, kPropertyRowCount> kReportedByRow = [] {
@@ -116,11 +137,9 @@ void PropertyAnnouncer::announceParagraphDifferences(const ParaProps& current) {
 
 template <typename Record>
 void PropertyAnnouncer::announceDifferences(const Record& current, Record& reported) {
-    for (const ReportedProperty& property : kReported) {
-        const PropertyAction& action = propertyAction(property.propertyRow);
-        if (action.group != groupOf<Record>()) continue;
+    for (const ReportedProperty& property : reportedIn<Record>()) {
         // Most fields of a group that changed are as reported.
-        const FieldOf<Record>& field = action.field<Record>();
+        const FieldOf<Record>& field = propertyAction(property.propertyRow).field<Record>();
         const std::int32_t value = field.read(current);
         if (value != field.read(reported)) announce(property, reported, field, value, false);
     }

@@ -11,79 +11,7 @@ using enum PropertyGroup;
 using enum Announcement;
 using Row = PropertyRow;
 
-template <typename Record, typename Value>
-constexpr PropertyAction field(PropertyRow row, Value Record::*member) {
-    constexpr bool isByte = std::is_same_v<Value, std::uint8_t>;
-    static_assert(isByte || std::is_same_v<Value, std::int32_t>);
-    PropertyAction action{row, isByte ? PropertyActionKind::Byte : PropertyActionKind::Integer, groupOf<Record>()};
-    FieldOf<Record> pointer;
-    if constexpr (isByte)
-        pointer.byte = member;
-    else
-        pointer.integer = member;
-    if constexpr (std::is_same_v<Record, CharProps>) action.character = pointer;
-    if constexpr (std::is_same_v<Record, ParaProps>) action.paragraph = pointer;
-    if constexpr (std::is_same_v<Record, SectionProps>) action.section = pointer;
-    if constexpr (std::is_same_v<Record, DocProps>) action.document = pointer;
-    return action;
-}
-constexpr PropertyAction resetRecord(PropertyRow row, PropertyGroup group) {
-    return {row, PropertyActionKind::Reset, group};
-}
 }  // namespace
-
-constexpr PropertyAction kPropertyActions[] = {
-    field(Row::Bold, &CharProps::bold),
-    field(Row::Italic, &CharProps::italic),
-    field(Row::Underline, &CharProps::underline),
-    field(Row::Strike, &CharProps::strike),
-    field(Row::LeftIndent, &ParaProps::leftIndent),
-    field(Row::RightIndent, &ParaProps::rightIndent),
-    field(Row::FirstLineIndent, &ParaProps::firstLineIndent),
-    field(Row::Columns, &SectionProps::columns),
-    field(Row::PageNumberX, &SectionProps::pageNumberX),
-    field(Row::PageNumberY, &SectionProps::pageNumberY),
-    field(Row::PaperWidth, &DocProps::paperWidth),
-    field(Row::PaperHeight, &DocProps::paperHeight),
-    field(Row::LeftMargin, &DocProps::leftMargin),
-    field(Row::RightMargin, &DocProps::rightMargin),
-    field(Row::TopMargin, &DocProps::topMargin),
-    field(Row::BottomMargin, &DocProps::bottomMargin),
-    field(Row::FirstPageNumber, &DocProps::firstPageNumber),
-    field(Row::BreakKind, &SectionProps::breakKind),
-    field(Row::PageNumberFormat, &SectionProps::pageNumberFormat),
-    field(Row::FacingPages, &DocProps::facingPages),
-    field(Row::Landscape, &DocProps::landscape),
-    field(Row::Alignment, &ParaProps::alignment),
-    resetRecord(Row::ResetParagraph, Paragraph),
-    resetRecord(Row::ResetCharacter, Character),
-    resetRecord(Row::ResetSection, Section),
-    field(Row::SpaceBefore, &ParaProps::spaceBefore),
-    field(Row::SpaceAfter, &ParaProps::spaceAfter),
-    field(Row::FontSize, &CharProps::fontSize),
-    field(Row::Font, &CharProps::font),
-    field(Row::SuperSub, &CharProps::superSub),
-    field(Row::Charset, &DocProps::charset),
-    field(Row::Style, &ParaProps::style),
-    field(Row::PageBreakBefore, &ParaProps::pageBreakBefore),
-    field(Row::KeepTogether, &ParaProps::keepTogether),
-    field(Row::KeepWithNext, &ParaProps::keepWithNext),
-    field(Row::TextColor, &CharProps::textColor),
-    field(Row::Highlight, &CharProps::highlight),
-    field(Row::LineSpacing, &ParaProps::lineSpacing),
-    field(Row::LineSpacingMultiple, &ParaProps::lineSpacingMultiple),
-    field(Row::OutlineLevel, &ParaProps::outlineLevel),
-    field(Row::Hidden, &CharProps::hidden),
-    field(Row::UnicodeFallback, &CharProps::unicodeFallback),
-};
-
-// Each row sits at the index its name carries.
-static_assert(std::size(kPropertyActions) == kPropertyRowCount);
-static_assert([] {
-    for (std::size_t i = 0; i < kPropertyRowCount; ++i)
-        if (indexOf(kPropertyActions[i].row) != i) return false;
-    return true;
-}());
 
 constexpr ControlWordEntry kControlWords[] = {
     {"b", 1, false, Row::Bold, ByRow},

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 
 #include "rtf/reader/RtfProperties.h"
@@ -133,10 +134,84 @@ struct ControlWordEntry {
     ValueRule rule = ValueRule::AsGiven;
 };
 
-// The property-action table, indexed by PropertyRow.
-extern const PropertyAction kPropertyActions[kPropertyRowCount];
+namespace property_rows {
+template <typename Record, typename Value>
+constexpr PropertyAction fieldRow(PropertyRow row, Value Record::*member) {
+    constexpr bool isByte = std::is_same_v<Value, std::uint8_t>;
+    static_assert(isByte || std::is_same_v<Value, std::int32_t>);
+    PropertyAction action{row, isByte ? PropertyActionKind::Byte : PropertyActionKind::Integer, groupOf<Record>()};
+    FieldOf<Record> pointer;
+    if constexpr (isByte)
+        pointer.byte = member;
+    else
+        pointer.integer = member;
+    if constexpr (std::is_same_v<Record, CharProps>) action.character = pointer;
+    if constexpr (std::is_same_v<Record, ParaProps>) action.paragraph = pointer;
+    if constexpr (std::is_same_v<Record, SectionProps>) action.section = pointer;
+    if constexpr (std::is_same_v<Record, DocProps>) action.document = pointer;
+    return action;
+}
+constexpr PropertyAction resetRow(PropertyRow row, PropertyGroup group) {
+    return {row, PropertyActionKind::Reset, group};
+}
+}  // namespace property_rows
 
-inline const PropertyAction& propertyAction(PropertyRow row) { return kPropertyActions[indexOf(row)]; }
+// The property-action table, indexed by PropertyRow; in the header so that
+// the announcer's tables can be checked against it while compiling.
+inline constexpr PropertyAction kPropertyActions[] = {
+    property_rows::fieldRow(PropertyRow::Bold, &CharProps::bold),
+    property_rows::fieldRow(PropertyRow::Italic, &CharProps::italic),
+    property_rows::fieldRow(PropertyRow::Underline, &CharProps::underline),
+    property_rows::fieldRow(PropertyRow::Strike, &CharProps::strike),
+    property_rows::fieldRow(PropertyRow::LeftIndent, &ParaProps::leftIndent),
+    property_rows::fieldRow(PropertyRow::RightIndent, &ParaProps::rightIndent),
+    property_rows::fieldRow(PropertyRow::FirstLineIndent, &ParaProps::firstLineIndent),
+    property_rows::fieldRow(PropertyRow::Columns, &SectionProps::columns),
+    property_rows::fieldRow(PropertyRow::PageNumberX, &SectionProps::pageNumberX),
+    property_rows::fieldRow(PropertyRow::PageNumberY, &SectionProps::pageNumberY),
+    property_rows::fieldRow(PropertyRow::PaperWidth, &DocProps::paperWidth),
+    property_rows::fieldRow(PropertyRow::PaperHeight, &DocProps::paperHeight),
+    property_rows::fieldRow(PropertyRow::LeftMargin, &DocProps::leftMargin),
+    property_rows::fieldRow(PropertyRow::RightMargin, &DocProps::rightMargin),
+    property_rows::fieldRow(PropertyRow::TopMargin, &DocProps::topMargin),
+    property_rows::fieldRow(PropertyRow::BottomMargin, &DocProps::bottomMargin),
+    property_rows::fieldRow(PropertyRow::FirstPageNumber, &DocProps::firstPageNumber),
+    property_rows::fieldRow(PropertyRow::BreakKind, &SectionProps::breakKind),
+    property_rows::fieldRow(PropertyRow::PageNumberFormat, &SectionProps::pageNumberFormat),
+    property_rows::fieldRow(PropertyRow::FacingPages, &DocProps::facingPages),
+    property_rows::fieldRow(PropertyRow::Landscape, &DocProps::landscape),
+    property_rows::fieldRow(PropertyRow::Alignment, &ParaProps::alignment),
+    property_rows::resetRow(PropertyRow::ResetParagraph, PropertyGroup::Paragraph),
+    property_rows::resetRow(PropertyRow::ResetCharacter, PropertyGroup::Character),
+    property_rows::resetRow(PropertyRow::ResetSection, PropertyGroup::Section),
+    property_rows::fieldRow(PropertyRow::SpaceBefore, &ParaProps::spaceBefore),
+    property_rows::fieldRow(PropertyRow::SpaceAfter, &ParaProps::spaceAfter),
+    property_rows::fieldRow(PropertyRow::FontSize, &CharProps::fontSize),
+    property_rows::fieldRow(PropertyRow::Font, &CharProps::font),
+    property_rows::fieldRow(PropertyRow::SuperSub, &CharProps::superSub),
+    property_rows::fieldRow(PropertyRow::Charset, &DocProps::charset),
+    property_rows::fieldRow(PropertyRow::Style, &ParaProps::style),
+    property_rows::fieldRow(PropertyRow::PageBreakBefore, &ParaProps::pageBreakBefore),
+    property_rows::fieldRow(PropertyRow::KeepTogether, &ParaProps::keepTogether),
+    property_rows::fieldRow(PropertyRow::KeepWithNext, &ParaProps::keepWithNext),
+    property_rows::fieldRow(PropertyRow::TextColor, &CharProps::textColor),
+    property_rows::fieldRow(PropertyRow::Highlight, &CharProps::highlight),
+    property_rows::fieldRow(PropertyRow::LineSpacing, &ParaProps::lineSpacing),
+    property_rows::fieldRow(PropertyRow::LineSpacingMultiple, &ParaProps::lineSpacingMultiple),
+    property_rows::fieldRow(PropertyRow::OutlineLevel, &ParaProps::outlineLevel),
+    property_rows::fieldRow(PropertyRow::Hidden, &CharProps::hidden),
+    property_rows::fieldRow(PropertyRow::UnicodeFallback, &CharProps::unicodeFallback),
+};
+
+// Each row sits at the index its name carries.
+static_assert(std::size(kPropertyActions) == kPropertyRowCount);
+static_assert([] {
+    for (std::size_t i = 0; i < kPropertyRowCount; ++i)
+        if (indexOf(kPropertyActions[i].row) != i) return false;
+    return true;
+}());
+
+constexpr const PropertyAction& propertyAction(PropertyRow row) { return kPropertyActions[indexOf(row)]; }
 
 // The rows of the control-word table.
 extern const ControlWordEntry kControlWords[77];

@@ -88,9 +88,7 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
     WordShape shape;
     if (!scanControlWord(bytes, shape)) return false;
     if (shape.symbol()) {
-        word.name[0] = static_cast<char>(shape.first);
-        word.name[1] = '\0';
-        key_ = NameKey::of({word.name, shape.first != 0 ? 1u : 0u});  // NUL names nothing
+        setSymbol(word, shape.first);
         return true;
     }
     const std::size_t nameLength = std::min<std::size_t>(shape.nameLength, RtfControlWord::kNameSize - 1);
@@ -121,10 +119,8 @@ bool RtfTokenizer::readControlWordInChunk(RtfControlWord& word) {
     WordShape shape;
     if (!scanControlWord(bytes, shape) || bytes.ranOut) return false;
     if (shape.symbol()) {
-        word.name[0] = static_cast<char>(shape.first);
-        word.name[1] = '\0';
         clearParameter(word);
-        key_ = NameKey::of({word.name, shape.first != 0 ? 1u : 0u});  // NUL names nothing
+        setSymbol(word, shape.first);
         source_.advance(1);
         return true;
     }
@@ -157,6 +153,12 @@ bool RtfTokenizer::readControlWordInChunk(RtfControlWord& word) {
     const std::size_t taken = static_cast<std::size_t>(bytes.p - begin) - (shape.end == ' ' ? 0 : 1);
     source_.advance(taken);
     return true;
+}
+
+void RtfTokenizer::setSymbol(RtfControlWord& word, int symbol) {
+    word.name[0] = static_cast<char>(symbol);
+    word.name[1] = '\0';
+    key_ = NameKey::of({word.name, symbol != 0 ? 1u : 0u});  // NUL names nothing
 }
 
 int RtfTokenizer::readHexEscape(int& code) {

@@ -146,6 +146,8 @@ public:
 
 private:
     bool readControlWordInChunk(RtfControlWord& word);
+    // Makes word the control symbol of that one byte.
+    void setSymbol(RtfControlWord& word, int symbol);
     // takeRun once the next byte is known to be in the chunk and no stop.
     std::span<const std::uint8_t> scanRun(const ByteSet& stops);
 
