@@ -158,7 +158,7 @@ TEST(Convert, DocumentHoldsTheFormatTheRtfGivesItsText) {
     for (const auto& c : cases) {
         writeFile(folder.file("in.rtf"), c.rtf);
         ASSERT_EQ(run(folder.file("in.rtf"), folder.file("out.pdb"), "T", true, c.keepStyleSheet), "true 0") << c.name;
-        testing::RichDocContent content = testing::readRichDocContent(folder.file("out.pdb"));
+        test::RichDocContent content = test::readRichDocContent(folder.file("out.pdb"));
         ASSERT_TRUE(content.read) << c.name;
         std::string outline;
         for (const std::string& line : content.outline()) outline += line + "\n";

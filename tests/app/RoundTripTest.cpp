@@ -19,8 +19,8 @@
 namespace rtfqdoc {
 namespace {
 
-using testing::RichDocContent;
-using testing::readRichDocContent;
+using test::RichDocContent;
+using test::readRichDocContent;
 
 // Corpus files whose round trip goes wrong for a cause outside the decoder.
 // Each keeps going wrong the way it says, so that mending the cause shows up

@@ -15,7 +15,7 @@ void* operator new(std::size_t size) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 std::size_t largestAllocation() { return largest; }
 void resetLargestAllocation() { largest = 0; }
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 // The largest single operator new request since the last reset, to show that
 // a hostile length is not allocated up front. Counts every allocation of the
@@ -9,4 +9,4 @@ namespace rtfqdoc::testing {
 std::size_t largestAllocation();
 void resetLargestAllocation();
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

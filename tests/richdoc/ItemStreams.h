@@ -8,7 +8,7 @@
 
 #include "io/InputStream.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 using Bytes = std::string;
 
@@ -73,4 +73,4 @@ inline std::vector<Bytes> splitAt(const Bytes& stream, std::vector<std::size_t> 
     return records;
 }
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

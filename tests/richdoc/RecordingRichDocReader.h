@@ -7,7 +7,7 @@
 #include "richdoc/RichDocReader.h"
 #include "support/Printable.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 inline std::string quoted(const void* data, std::int32_t length) {
     return "\"" + printable(data, static_cast<std::size_t>(length)) + "\"";
@@ -58,4 +58,4 @@ inline std::vector<std::string> joinTextPieces(const std::vector<std::string>& l
     return joined;
 }
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

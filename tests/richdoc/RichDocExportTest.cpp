@@ -11,7 +11,7 @@
 #include "richdoc/RichDocExporter.h"
 #include "richdoc/RichDocFormat.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 namespace {
 
 struct Record {
@@ -141,4 +141,4 @@ TEST(RichDocExportTest, AnEmptyTextAreaOrAnEmptyRecordEndsTheDocument) {
 }
 
 }  // namespace
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

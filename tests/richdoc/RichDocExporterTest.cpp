@@ -13,7 +13,7 @@
 #include "richdoc/RichDocFormat.h"
 #include "rtf/writer/RtfWriter.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 namespace {
 
 const std::string kProlog = "{\\rtf1\\ansi \\ansicpg1252 ";
@@ -207,4 +207,4 @@ TEST(RichDocExporterTest, AnOutputFailingAtAnyByteFailsTheDecodeAndKeepsWhatWasW
 }
 
 }  // namespace
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

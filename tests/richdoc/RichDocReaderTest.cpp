@@ -11,7 +11,7 @@
 #include "io/MemoryStreams.h"
 #include "richdoc/RichDocFormat.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 namespace {
 
 struct Decoded {
@@ -277,4 +277,4 @@ TEST(RichDocReaderTest, TheBaseTextHookIgnoresTextAndReadsToTheEnd) {
 }
 
 }  // namespace
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 // Bytes as one line of text: printable ASCII stays, anything else (line
 // breaks, tabs, bytes from 0x7F) becomes \xHH.
@@ -40,4 +40,4 @@ inline std::string hexBytes(const void* data, std::size_t length) {
     return text;
 }
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

@@ -9,7 +9,7 @@
 #include "rtf/reader/RtfReader.h"
 #include "support/Printable.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 // An RtfReader that turns every hook it receives into one line of text
 // ("Bold 1", "Text hello", "FontTableEntry 0 Arial"), so that tests compare
@@ -147,4 +147,4 @@ inline RecordedRead recordRead(const std::string& rtf, std::size_t chunkSize = 0
     return recordRead(rtf, [](RecordingReader&) {}, chunkSize);
 }
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

@@ -7,7 +7,7 @@
 #include "doc/DocumentWriter.h"
 #include "support/Printable.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 // A DocumentWriter that records every call as one line of text: the
 // operation's name and its arguments separated by spaces ("SetBold 1",
@@ -111,4 +111,4 @@ private:
     }
 };
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

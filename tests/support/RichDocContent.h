@@ -14,7 +14,7 @@
 
 // The paragraphs and runs of a rich document file, read with the decoder, to
 // compare two documents or to get at their text.
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 struct RichDocContent {
     struct Run {
@@ -134,4 +134,4 @@ inline RichDocContent readRichDocContent(const std::string& path) {
     return content;
 }
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

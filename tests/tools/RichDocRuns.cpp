@@ -56,12 +56,12 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s <rich document file>\n", argv[0]);
         return 2;
     }
-    testing::RichDocContent content = testing::readRichDocContent(argv[1]);
+    test::RichDocContent content = test::readRichDocContent(argv[1]);
     if (!content.read) return 1;
     std::string out;
-    for (const testing::RichDocContent::Paragraph& paragraph : content.paragraphs) {
+    for (const test::RichDocContent::Paragraph& paragraph : content.paragraphs) {
         out += "P\n";
-        for (const testing::RichDocContent::Run& run : paragraph.runs) {
+        for (const test::RichDocContent::Run& run : paragraph.runs) {
             if (run.marker() || run.text.empty()) continue;
             out += "R " + flagLetters(run.format[3]) + " ";
             appendEscaped(out, run.text);

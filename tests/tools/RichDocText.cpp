@@ -10,7 +10,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s <rich document file>\n", argv[0]);
         return 2;
     }
-    rtfqdoc::testing::RichDocContent content = rtfqdoc::testing::readRichDocContent(argv[1]);
+    rtfqdoc::test::RichDocContent content = rtfqdoc::test::readRichDocContent(argv[1]);
     if (!content.read) return 1;
     std::string text = content.text();
     if (!content.paragraphs.empty()) text += '\n';

@@ -4,7 +4,7 @@
 
 #include "HookCases.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 namespace {
 
 TEST(ColorTableParser, AnnouncesEntriesAfterTheDefaultColour) {
@@ -50,4 +50,4 @@ TEST(ColorTableParser, RejectsMalformedTables) {
 }
 
 }  // namespace
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

@@ -6,7 +6,7 @@
 
 #include "HookCases.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 namespace {
 
 const char* const kTwoFonts =
@@ -62,4 +62,4 @@ TEST(FontTableParser, RejectsMalformedTables) {
 }
 
 }  // namespace
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

@@ -6,7 +6,7 @@
 
 #include "HookCases.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 namespace {
 
 TEST(GroupCapture, RebuildsStyleSheetAndInfoGroups) {
@@ -74,4 +74,4 @@ TEST(GroupCapture, PictureIdentifierAndBookmarkName) {
 }
 
 }  // namespace
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

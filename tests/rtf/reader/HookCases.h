@@ -7,7 +7,7 @@
 
 #include "support/RecordingReader.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 
 // One RTF snippet and the hooks it must raise, one per line, each line
 // ending with a line feed. code is the expected error code (0: Read must
@@ -35,4 +35,4 @@ inline void expectHooks(std::span<const HookCase> cases) {
     }
 }
 
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

@@ -7,7 +7,7 @@
 
 #include "HookCases.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 namespace {
 
 TEST(PropertyAnnouncer, AnnouncesOnlyChangesOfReportedProperties) {
@@ -163,4 +163,4 @@ TEST(PropertyAnnouncer, PlainAndPardResetAndAnnounce) {
 }
 
 }  // namespace
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

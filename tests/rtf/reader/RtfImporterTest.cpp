@@ -8,7 +8,7 @@
 #include "io/MemoryStreams.h"
 #include "support/RecordingWriter.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 namespace {
 
 struct Import {
@@ -192,4 +192,4 @@ TEST(RtfImporter, HugeFontTableStaysLinear) {
 }
 
 }  // namespace
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

@@ -10,7 +10,7 @@
 #include "rtf/reader/RtfReader.h"
 #include "support/RecordingReader.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 namespace {
 
 // Delivers prefix, then fillerLength copies of filler, then suffix, in
@@ -227,4 +227,4 @@ TEST(RtfReaderHostileInput, RandomTokenSoupEndsCleanly) {
 }
 
 }  // namespace
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test

@@ -7,7 +7,7 @@
 #include "HookCases.h"
 #include "support/RecordingReader.h"
 
-namespace rtfqdoc::testing {
+namespace rtfqdoc::test {
 namespace {
 
 TEST(RtfReader, SplitsTextControlWordsAndControlSymbols) {
@@ -252,4 +252,4 @@ TEST(RtfReader, ReaderOverridingOnlyTextReadsToTheEnd) {
 }
 
 }  // namespace
-}  // namespace rtfqdoc::testing
+}  // namespace rtfqdoc::test
