@@ -3,15 +3,15 @@
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "app/Drivers.h"
 #include "support/PrintExitStatus.h"
 #include "io/FileInputStream.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/PalmDocCodec.h"
+#include "support/Corpus.h"
 #include "support/PdbBytes.h"
+#include "support/PeerTool.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -29,7 +29,6 @@ using test::TempFolder;
 using test::writeFile;
 
 const std::string kFixtures = std::string(RTFQDOC_TEST_DATA) + "/pdb/";
-constexpr const char* kTxt2PdbDoc = "/usr/bin/txt2pdbdoc";
 
 std::string failureLine(int code) { return "Error processing files (" + std::to_string(code) + ")\n"; }
 
@@ -55,12 +54,13 @@ PdbLayout plainDatabase() {
 }
 
 TEST(CompressInPlaceTest, CompressesATxt2pdbdocFileThatTxt2pdbdocReadsBack) {
+    RTFQDOC_NEED_PEER(txt2pdbdoc, "txt2pdbdoc", "txt2pdbdoc");
     TempFolder folder;
     std::string text = folder.file("text.txt");
     std::string pdb = folder.file("book.pdb");
     std::string original = asText(readFile(kFixtures + "text.txt")) + std::string(9000, '-') + "\nend\n";
     writeFile(text, bytesOf(original));
-    ASSERT_EQ(runProgram(kTxt2PdbDoc, {"-c", "Peer Book", text, pdb}).status, 0) << "txt2pdbdoc must be installed";
+    ASSERT_EQ(runProgram(txt2pdbdoc, {"-c", "Peer Book", text, pdb}).status, 0);
     chmod(pdb.c_str(), 0640);
 
     std::time_t before = std::time(nullptr);
@@ -70,7 +70,7 @@ TEST(CompressInPlaceTest, CompressesATxt2pdbdocFileThatTxt2pdbdocReadsBack) {
     EXPECT_EQ(result.output, "");
 
     std::string back = folder.file("back.txt");
-    ASSERT_EQ(runProgram(kTxt2PdbDoc, {"-d", pdb, back}).status, 0);
+    ASSERT_EQ(runProgram(txt2pdbdoc, {"-d", pdb, back}).status, 0);
     EXPECT_EQ(asText(readFile(back)), original);
 
     struct stat info {};
@@ -197,6 +197,7 @@ TEST(CompressInPlaceTest, BadFilesFailAndStayUnchanged) {
 }
 
 TEST(CompressInPlaceTest, RecordsBehindTheTextAreCarriedByteForByte) {
+    RTFQDOC_NEED_PEER(txt2pdbdoc, "txt2pdbdoc", "txt2pdbdoc");
     TempFolder folder;
     std::string text;
     for (int i = 0; text.size() < 6000; ++i) text += "Line " + std::to_string(i) + " of the text.\n";
@@ -214,7 +215,7 @@ TEST(CompressInPlaceTest, RecordsBehindTheTextAreCarriedByteForByte) {
     // txt2pdbdoc reads every record as text, those behind the text too: it
     // must read the same before and after.
     std::string before = folder.file("before.txt");
-    ASSERT_EQ(runProgram(kTxt2PdbDoc, {"-d", pdb, before}).status, 0) << "txt2pdbdoc must be installed";
+    ASSERT_EQ(runProgram(txt2pdbdoc, {"-d", pdb, before}).status, 0);
     ASSERT_EQ(asText(readFile(before)).substr(0, text.size()), text);
 
     auto result = runProgram(RTFQDOC_BINARY, {"-c", pdb});
@@ -235,7 +236,7 @@ TEST(CompressInPlaceTest, RecordsBehindTheTextAreCarriedByteForByte) {
                            file.end() - note.size() - 20));
 
     std::string after = folder.file("after.txt");
-    ASSERT_EQ(runProgram(kTxt2PdbDoc, {"-d", pdb, after}).status, 0);
+    ASSERT_EQ(runProgram(txt2pdbdoc, {"-d", pdb, after}).status, 0);
     EXPECT_EQ(readFile(after), readFile(before));
 }
 
@@ -274,24 +275,15 @@ TEST(CompressInPlaceTest, FailedWriteKeepsTheOriginalAndLeavesNoTemporaryFile) {
 // Corpus files whose conversion with -psp has tagged records (pictures and
 // the style sheet) as well as body text.
 std::vector<std::string> corpusWithAttachments() {
-    std::ifstream manifest(std::string(RTFQDOC_CORPUS) + "/MANIFEST.tsv");
     std::vector<std::string> paths;
-    for (std::string line; std::getline(manifest, line);) {
-        std::istringstream fields(line);
-        std::string path, size, expect, origin, features;
-        std::getline(fields, path, '\t');
-        std::getline(fields, size, '\t');
-        std::getline(fields, expect, '\t');
-        std::getline(fields, origin, '\t');
-        std::getline(fields, features, '\t');
-        if (expect == "ok" && features.find("pict") != std::string::npos &&
-            features.find("stylesheet") != std::string::npos)
-            paths.push_back(std::string(RTFQDOC_CORPUS) + "/" + path);
-    }
+    for (const test::CorpusEntry& entry : test::readCorpusManifest())
+        if (entry.expect == "ok" && entry.hasFeature("pict") && entry.hasFeature("stylesheet"))
+            paths.push_back(test::corpusFile(entry.path));
     return paths;
 }
 
 TEST(CompressInPlaceTest, CompressingAnUncompressedConversionGivesTheCompressedConversion) {
+    RTFQDOC_SKIP_WITHOUT_CORPUS();
     std::vector<std::string> inputs = corpusWithAttachments();
     ASSERT_GE(inputs.size(), 10u);
     TempFolder folder;

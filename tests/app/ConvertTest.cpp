@@ -12,6 +12,7 @@
 #include "app/Drivers.h"
 #include "app/ExitStatus.h"
 #include "app/FileDates.h"
+#include "support/Corpus.h"
 #include "support/PdbBytes.h"
 #include "support/RichDocContent.h"
 #include "support/RichDocFileCheck.h"
@@ -222,32 +223,6 @@ TEST(Convert, CommandLineReportsFailureWithItsCode) {
 
 // --- The real-world corpus -------------------------------------------------
 
-struct CorpusFile {
-    std::string path;
-    std::string expect;
-    std::string features;
-};
-
-std::vector<CorpusFile> corpus() {
-    std::vector<CorpusFile> files;
-    std::ifstream manifest(std::string(RTFQDOC_CORPUS) + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);  // column names
-    while (std::getline(manifest, line)) {
-        std::istringstream fields(line);
-        CorpusFile file;
-        std::string skipped;
-        std::getline(fields, file.path, '\t');
-        std::getline(fields, skipped, '\t');  // size
-        std::getline(fields, file.expect, '\t');
-        std::getline(fields, skipped, '\t');  // origin
-        std::getline(fields, file.features, '\t');
-        file.path = std::string(RTFQDOC_CORPUS) + "/" + file.path;
-        files.push_back(file);
-    }
-    return files;
-}
-
 // Files marked ok that the RTF reader rejects on purpose; they must fail
 // like any rejected input.
 const char* const kKnownRejections[] = {
@@ -257,33 +232,35 @@ const char* const kKnownRejections[] = {
 };
 
 TEST(ConvertCorpus, EveryFileDoesWhatTheManifestSays) {
-    std::vector<CorpusFile> files = corpus();
+    RTFQDOC_SKIP_WITHOUT_CORPUS();
+    const std::vector<test::CorpusEntry> files = test::readCorpusManifest();
     ASSERT_EQ(files.size(), 333u);
     TempFolder folder;
     const std::string packed = folder.file("packed.pdb"), plain = folder.file("plain.pdb"),
                       kept = folder.file("kept.pdb");
     std::string failures;
-    auto fail = [&](const CorpusFile& file, const std::string& what) {
-        failures += file.path.substr(std::string(RTFQDOC_CORPUS).size() + 1) + ": " + what + "\n";
+    auto fail = [&](const test::CorpusEntry& file, const std::string& what) {
+        failures += file.path + ": " + what + "\n";
     };
-    for (const CorpusFile& file : files) {
+    for (const test::CorpusEntry& file : files) {
+        const std::string input = test::corpusFile(file.path);
         std::remove(packed.c_str());
         std::remove(plain.c_str());
         std::remove(kept.c_str());
         if (file.expect == "not-rtf") {
-            if (run(file.path, packed) != "true 0" || exists(packed)) fail(file, "not skipped silently");
+            if (run(input, packed) != "true 0" || exists(packed)) fail(file, "not skipped silently");
             continue;
         }
         bool rejected = std::find_if(std::begin(kKnownRejections), std::end(kKnownRejections), [&](const char* known) {
                             return file.path.ends_with(known);
                         }) != std::end(kKnownRejections);
         if (file.expect != "ok" || rejected) {
-            std::string result = run(file.path, packed);
+            std::string result = run(input, packed);
             if (result != "false 5" || exists(packed)) fail(file, "gave " + result + " instead of code 5 and no file");
             continue;
         }
-        std::string results[] = {run(file.path, packed, "Corpus", true), run(file.path, plain, "Corpus", false),
-                                 run(file.path, kept, "Corpus", true, true, true)};
+        std::string results[] = {run(input, packed, "Corpus", true), run(input, plain, "Corpus", false),
+                                 run(input, kept, "Corpus", true, true, true)};
         if (results[0] != "true 0" || results[1] != "true 0" || results[2] != "true 0") {
             fail(file, "gave " + results[0] + ", -n " + results[1] + ", -psp " + results[2]);
             continue;
@@ -300,8 +277,7 @@ TEST(ConvertCorpus, EveryFileDoesWhatTheManifestSays) {
             same = views[0].records[i].category == views[1].records[i].category &&
                    views[0].records[i].bytes == views[1].records[i].bytes;
         if (!same) fail(file, "compressed records do not decompress to those of -n");
-        if (file.features.find("stylesheet") != std::string::npos &&
-            views[2].attachmentRecords() <= views[0].attachmentRecords())
+        if (file.hasFeature("stylesheet") && views[2].attachmentRecords() <= views[0].attachmentRecords())
             fail(file, "-ps kept no style sheet");
     }
     EXPECT_EQ(failures, "");

@@ -7,7 +7,9 @@
 #include "io/MemoryStreams.h"
 #include "pdb/DocDatabase.h"
 #include "richdoc/RichDocFormat.h"
+#include "support/Corpus.h"
 #include "support/PdbBytes.h"
+#include "support/PeerTool.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -19,7 +21,6 @@ using test::runProgram;
 using test::TempFolder;
 using test::writeFile;
 
-constexpr const char* kTxt2PdbDoc = "/usr/bin/txt2pdbdoc";
 const std::string kProlog = "{\\rtf1\\ansi \\ansicpg1252 ";
 const std::string kPlainParagraph = "\n\\pard \\ql \\fi0 \\li0 \\ri0 \\sb0 \\sa0 ";
 
@@ -51,6 +52,7 @@ const std::string kParagraphItem("\x05\0\0\0\0\0\0\0\0\0\0\0\0", 13);
 const std::string kRunItem = std::string("\x01\0\x05\0\x18\0\x01", 7) + "Hello";
 
 TEST(DecodeTest, PlainTextDatabasesFromTxt2pdbdocDecodeToOneParagraphPerLine) {
+    RTFQDOC_NEED_PEER(txt2pdbdoc, "txt2pdbdoc", "txt2pdbdoc");
     TempFolder folder;
     // Over 4096 bytes, so the text spans records.
     std::string text = asText(readFile(std::string(RTFQDOC_TEST_DATA) + "/pdb/text.txt")) + "\nbraces {x} end\n";
@@ -64,8 +66,7 @@ TEST(DecodeTest, PlainTextDatabasesFromTxt2pdbdocDecodeToOneParagraphPerLine) {
     writeFile(folder.file("text.txt"), bytesOf(text));
     for (const char* flag : {"-c", "-b"}) {  // -c: stored uncompressed
         SCOPED_TRACE(flag);
-        ASSERT_EQ(runProgram(kTxt2PdbDoc, {flag, "Text", folder.file("text.txt"), folder.file("text.pdb")}).status, 0)
-            << "txt2pdbdoc must be installed";
+        ASSERT_EQ(runProgram(txt2pdbdoc, {flag, "Text", folder.file("text.txt"), folder.file("text.pdb")}).status, 0);
         auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("text.pdb"), folder.file("text.rtf")});
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.output, "");
@@ -74,12 +75,14 @@ TEST(DecodeTest, PlainTextDatabasesFromTxt2pdbdocDecodeToOneParagraphPerLine) {
 }
 
 TEST(DecodeTest, ATextDatabaseHoldingRtfIsCopiedThroughUnchanged) {
+    RTFQDOC_SKIP_WITHOUT_CORPUS();
+    RTFQDOC_NEED_PEER(txt2pdbdoc, "txt2pdbdoc", "txt2pdbdoc");
     TempFolder folder;
-    const std::string rtf = std::string(RTFQDOC_CORPUS) + "/rtf/generated/links.soffice.rtf";
+    const std::string rtf = test::corpusFile("rtf/generated/links.soffice.rtf");
     ASSERT_GT(readFile(rtf).size(), 4096u);
     for (const char* flag : {"-c", "-b"}) {
         SCOPED_TRACE(flag);
-        ASSERT_EQ(runProgram(kTxt2PdbDoc, {flag, "Rtf", rtf, folder.file("rtf.pdb")}).status, 0);
+        ASSERT_EQ(runProgram(txt2pdbdoc, {flag, "Rtf", rtf, folder.file("rtf.pdb")}).status, 0);
         auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("rtf.pdb"), folder.file("back.rtf")});
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(readFile(folder.file("back.rtf")), readFile(rtf));

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "io/PushbackReader.h"
 #include "richdoc/RichDocFormat.h"
 #include "rtf/reader/RtfReader.h"
+#include "support/Corpus.h"
 #include "support/RichDocContent.h"
 #include "support/TempFolder.h"
 
@@ -48,20 +47,14 @@ const KnownDivergence* knownDivergence(const std::string& path) {
     return nullptr;
 }
 
-// The corpus files that must convert, by their path under the corpus folder.
+// The corpus files that must convert, by their path under the corpus folder;
+// without the corpus one empty path stands for them, so that the suite skips
+// rather than failing as never instantiated.
 std::vector<std::string> convertibleCorpusFiles() {
     std::vector<std::string> files;
-    std::ifstream manifest(std::string(RTFQDOC_CORPUS) + "/MANIFEST.tsv");
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::istringstream fields(line);
-        std::string path, bytes, expect;
-        std::getline(fields, path, '\t');
-        std::getline(fields, bytes, '\t');
-        std::getline(fields, expect, '\t');
-        if (expect == "ok") files.push_back(path);
-    }
+    for (const test::CorpusEntry& entry : test::readCorpusManifest())
+        if (entry.expect == "ok") files.push_back(entry.path);
+    if (files.empty()) files.emplace_back();
     return files;
 }
 
@@ -127,9 +120,10 @@ std::string outlineText(const RichDocContent& content) {
 class RoundTripTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RoundTripTest, DecodedRtfReadsBackToTheSameTextAndConvertsToTheSameDocument) {
+    RTFQDOC_SKIP_WITHOUT_CORPUS();
     const KnownDivergence* known = knownDivergence(GetParam());
     test::TempFolder folder;
-    const std::string input = std::string(RTFQDOC_CORPUS) + "/" + GetParam();
+    const std::string input = test::corpusFile(GetParam());
     const std::string first = folder.file("first.pdb");
     const std::string rtf = folder.file("first.rtf");
     const std::string second = folder.file("second.pdb");

@@ -4,6 +4,10 @@
 # print and write what the README shows.
 #   tests/examples/check-examples.sh path/to/rtfqdoc
 set -euo pipefail
+# The README's examples start from a text database that txt2pdbdoc writes:
+# without it, status 77 tells ctest the check was skipped.
+command -v txt2pdbdoc >/dev/null 2>&1 ||
+  { echo "skipped: needs txt2pdbdoc (Debian package txt2pdbdoc)"; exit 77; }
 rtfqdoc=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 top=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)

@@ -7,6 +7,12 @@ page=$1
 status_header=$2
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+# Without one of the renderers the check cannot run: status 77 tells ctest
+# it was skipped.
+for tool in groff:groff-base mandoc:mandoc man:man-db col:bsdextrautils; do
+  command -v "${tool%%:*}" >/dev/null 2>&1 ||
+    { echo "skipped: needs ${tool%%:*} (Debian package ${tool#*:})"; exit 77; }
+done
 
 warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1)
 [ -z "$warnings" ] || fail "groff warns: $warnings"

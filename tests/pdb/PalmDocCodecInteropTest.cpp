@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/GeneratedText.h"
+#include "support/PeerTool.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -19,18 +18,6 @@ namespace rtfqdoc {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::string findOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= folders.size();) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / program;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-        start = end + 1;
-    }
-    return {};
-}
 
 std::uint32_t bigEndian(const Bytes& bytes, std::size_t at, std::size_t size) {
     std::uint32_t value = 0;
@@ -67,8 +54,7 @@ const Sample kSamples[] = {
 };
 
 TEST(PalmDocCompressInterop, RecordsEqualThoseOfTxt2pdbdocKeepingEveryByte) {
-    const std::string txt2pdbdoc = findOnPath("txt2pdbdoc");
-    ASSERT_FALSE(txt2pdbdoc.empty()) << "txt2pdbdoc is not installed (Debian package txt2pdbdoc)";
+    RTFQDOC_NEED_PEER(txt2pdbdoc, "txt2pdbdoc", "txt2pdbdoc");
     test::TempFolder folder;
     std::size_t compared = 0;
     for (const Sample& sample : kSamples) {

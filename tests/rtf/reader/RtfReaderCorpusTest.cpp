@@ -4,37 +4,15 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "io/MemoryStreams.h"
 #include "rtf/reader/RtfReader.h"
+#include "support/Corpus.h"
 
 namespace rtfqdoc {
 namespace {
-
-struct ManifestEntry {
-    std::string path;
-    std::string expect;
-};
-
-std::vector<ManifestEntry> readManifest() {
-    std::ifstream file(std::string(RTFQDOC_CORPUS) + "/MANIFEST.tsv");
-    std::vector<ManifestEntry> entries;
-    std::string line;
-    std::getline(file, line);  // header
-    while (std::getline(file, line)) {
-        std::istringstream fields(line);
-        ManifestEntry entry;
-        std::string bytes;
-        std::getline(fields, entry.path, '\t');
-        std::getline(fields, bytes, '\t');
-        std::getline(fields, entry.expect, '\t');
-        entries.push_back(entry);
-    }
-    return entries;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -152,15 +130,16 @@ public:
 };
 
 TEST(RtfReaderCorpus, ReadsEveryFileAsItsManifestSays) {
-    const std::vector<ManifestEntry> manifest = readManifest();
+    RTFQDOC_SKIP_WITHOUT_CORPUS();
+    const std::vector<test::CorpusEntry> manifest = test::readCorpusManifest();
     ASSERT_EQ(manifest.size(), 333u);
     std::map<std::string, const KnownRejection*> known;
     for (const KnownRejection& rejection : kKnownRejections) known[rejection.path] = &rejection;
 
     int okRead = 0;
-    for (const ManifestEntry& entry : manifest) {
+    for (const test::CorpusEntry& entry : manifest) {
         SCOPED_TRACE(entry.path);
-        const std::string rtf = readFile(std::string(RTFQDOC_CORPUS) + "/" + entry.path);
+        const std::string rtf = readFile(test::corpusFile(entry.path));
         MemoryInputStream input(rtf);
         PushbackReader source(input);
         CorpusReader reader(&source);

@@ -11,6 +11,7 @@
 #include "pdb/DocDatabase.h"
 #include "support/FailingOutputStream.h"
 #include "support/PdbBytes.h"
+#include "support/PeerTool.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -132,6 +133,7 @@ TEST(PlainTextExport, StreamFailureOfTheBodyGivesFalseAndKeepsWrittenBytes) {
 // Plain text databases as Debian's txt2pdbdoc writes them, compressed and
 // not, read back and exported: one paragraph per line.
 TEST(PlainTextExport, Txt2pdbdocDatabasesExportOneParagraphPerLine) {
+    RTFQDOC_NEED_PEER(txt2pdbdoc, "txt2pdbdoc", "txt2pdbdoc");
     test::TempFolder folder;
     std::string text;
     std::string expected = kProlog;
@@ -148,7 +150,7 @@ TEST(PlainTextExport, Txt2pdbdocDatabasesExportOneParagraphPerLine) {
         const std::string pdbPath = folder.file(compressed ? "compressed.pdb" : "uncompressed.pdb");
         std::vector<std::string> arguments = {"Title", textPath, pdbPath};
         if (!compressed) arguments.insert(arguments.begin(), "-c");
-        ASSERT_EQ(test::runProgram("/usr/bin/txt2pdbdoc", arguments).status, 0) << "txt2pdbdoc must be installed";
+        ASSERT_EQ(test::runProgram(txt2pdbdoc, arguments).status, 0);
         FileInputStream in;
         ASSERT_TRUE(in.open(pdbPath.c_str()));
         DocDatabase database("", 4096);
