@@ -9,12 +9,12 @@
 
 #include "BenchInputs.h"
 #include "doc/RichDocBuilder.h"
+#include "doc/RichDocFormat.h"
 #include "io/FileOutputStream.h"
 #include "io/MemoryStreams.h"
 #include "io/PushbackReader.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/DocOutputStream.h"
-#include "richdoc/RichDocFormat.h"
 #include "rtf/reader/RtfImporter.h"
 
 namespace {
@@ -49,8 +49,8 @@ struct Conversion {
 // What the driver does after the import, the file written to /dev/null.
 bool finish(Conversion& conversion, FileOutputStream& out) {
     if (!conversion.builder.writeDocument() || !conversion.database.compressText()) return false;
-    conversion.database.type = richdoc::kType;
-    conversion.database.creator = richdoc::kCreator;
+    conversion.database.type = DocDatabase::kRichDocumentType;
+    conversion.database.creator = DocDatabase::kRichDocumentCreator;
     return conversion.database.write(out);
 }
 

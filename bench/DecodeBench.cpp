@@ -8,14 +8,14 @@
 #include <map>
 
 #include "BenchInputs.h"
+#include "app/Drivers.h"
 #include "doc/RichDocBuilder.h"
+#include "doc/RichDocFormat.h"
 #include "io/FileOutputStream.h"
 #include "io/MemoryStreams.h"
 #include "io/PushbackReader.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/DocOutputStream.h"
-#include "richdoc/RichDocExport.h"
-#include "richdoc/RichDocFormat.h"
 #include "rtf/reader/RtfImporter.h"
 
 namespace {
@@ -38,8 +38,8 @@ const std::vector<std::uint8_t>* convertedDocument(benchmark::State& state) {
     PushbackReader source(input);
     RtfImporter importer(&source, &builder, false, false);
     VectorOutputStream out;
-    database.type = richdoc::kType;
-    database.creator = richdoc::kCreator;
+    database.type = DocDatabase::kRichDocumentType;
+    database.creator = DocDatabase::kRichDocumentCreator;
     if (!importer.Read() || !database.compressText() || !database.write(out)) {
         state.SkipWithError("the conversion failed");
         return nullptr;

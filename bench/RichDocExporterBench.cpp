@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "doc/RichDocFormat.h"
 #include "io/FileOutputStream.h"
 #include "io/MemoryStreams.h"
 #include "io/PushbackReader.h"
 #include "richdoc/RichDocExporter.h"
-#include "richdoc/RichDocFormat.h"
 #include "richdoc/RichDocReader.h"
+#include "rtf/writer/RtfWriter.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ BENCHMARK(BM_WalkItems);
 void decode(const std::string& items, OutputStream& out) {
     MemoryInputStream input(items, kRecordSize);
     PushbackReader source(input);
-    RichDocExporter exporter(&source, &out);
+    RtfWriter writer(&out, true);
+    RichDocExporter exporter(&source, &writer);
     benchmark::DoNotOptimize(exporter.Read());
 }
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "doc/RichDocFormat.h"
 #include "io/FileOutputStream.h"
 #include "io/MemoryStreams.h"
-#include "richdoc/RichDocFormat.h"
 #include "rtf/writer/RtfWriter.h"
 
 namespace {

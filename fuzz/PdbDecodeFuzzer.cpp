@@ -3,9 +3,9 @@
 // rich-document decoder or the plain text export into the RTF writer.
 #include <cstdint>
 
+#include "app/Drivers.h"
 #include "io/MemoryStreams.h"
 #include "pdb/DocDatabase.h"
-#include "richdoc/RichDocExport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > RTFQDOC_FUZZ_MAX_INPUT) return 0;

@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "PropertyViolation.h"
+#include "app/Drivers.h"
 #include "doc/RichDocBuilder.h"
+#include "doc/RichDocFormat.h"
 #include "io/MemoryStreams.h"
 #include "io/PushbackReader.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/DocOutputStream.h"
-#include "richdoc/RichDocExport.h"
-#include "richdoc/RichDocFormat.h"
 #include "rtf/reader/RtfImporter.h"
 
 namespace {
@@ -32,8 +32,8 @@ void convertAndDecode(const std::uint8_t* data, std::size_t size, bool keep, std
     if (!importer.Read()) return;
 
     if (!database.compressText()) violated("a built document does not compress");
-    database.type = richdoc::kType;
-    database.creator = richdoc::kCreator;
+    database.type = DocDatabase::kRichDocumentType;
+    database.creator = DocDatabase::kRichDocumentCreator;
     VectorOutputStream file;
     if (!database.write(file)) violated("a built document cannot be written");
 

@@ -16,7 +16,7 @@
 #include "PropertyViolation.h"
 #include "io/MemoryStreams.h"
 #include "pdb/DocDatabase.h"
-#include "rtf/writer/PlainTextExport.h"
+#include "rtf/writer/TextDatabaseRtf.h"
 #include "support/PdbBytes.h"
 
 namespace {

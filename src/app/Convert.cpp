@@ -3,15 +3,15 @@
 
 #include "app/Drivers.h"
 #include "app/ExitStatus.h"
-#include "app/ProcessTuning.h"
 #include "app/FileDates.h"
+#include "app/ProcessTuning.h"
 #include "doc/RichDocBuilder.h"
+#include "doc/RichDocFormat.h"
 #include "io/FileInputStream.h"
 #include "io/PushbackReader.h"
 #include "io/ReplacingFile.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/DocOutputStream.h"
-#include "richdoc/RichDocFormat.h"
 #include "rtf/reader/RtfImporter.h"
 
 namespace rtfqdoc {
@@ -83,8 +83,8 @@ ExitStatus convert(const char* inputPath, const char* outputPath, const char* ti
         database.creationDate = dates.created;
         database.modificationDate = dates.modified;
     }
-    database.type = richdoc::kType;
-    database.creator = richdoc::kCreator;
+    database.type = DocDatabase::kRichDocumentType;
+    database.creator = DocDatabase::kRichDocumentCreator;
     // Not synced: the document can be made again from its input, and
     // waiting for the disk would cost as much as converting a megabyte.
     // (Compress in place, which replaces the user's only copy, syncs.)

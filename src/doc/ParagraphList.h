@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "richdoc/RichDocFormat.h"
+#include "doc/RichDocFormat.h"
 
 namespace rtfqdoc {
 

@@ -6,8 +6,8 @@ namespace rtfqdoc {
 
 using namespace richdoc;
 
-RichDocExporter::RichDocExporter(PushbackReader* source, OutputStream* out)
-    : RichDocReader(source), writer_(out, true) {}
+RichDocExporter::RichDocExporter(PushbackReader* source, DocumentWriter* writer)
+    : RichDocReader(source), writer_(*writer) {}
 
 RichDocExporter::~RichDocExporter() = default;
 

@@ -3,14 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "doc/DocumentWriter.h"
 #include "richdoc/RichDocReader.h"
-#include "rtf/writer/RtfWriter.h"
 
 namespace rtfqdoc {
 
-// Decodes a rich document into RTF: the reader's hooks drive an RtfWriter
-// (with character escaping) on the given stream. The output is the prolog;
-// the font and colour tables where their items stand; at the first paragraph
+// Decodes a rich document into any DocumentWriter: the reader's hooks become
+// writer operations. Driving an RtfWriter with character escaping, as the
+// decode mode does, the output is the prolog; the font and colour tables
+// where their items stand; at the first paragraph
 // the stored style sheet and document information texts, a line feed and the
 // paragraph format; each run's format and escaped text; a line feed and
 // \par before each further paragraph; and the closing text, which is written
@@ -18,14 +19,14 @@ namespace rtfqdoc {
 // any colour table brings in the default colour table first.
 class RichDocExporter : public RichDocReader {
 public:
-    // source and out are not owned and must outlive the exporter.
-    RichDocExporter(PushbackReader* source, OutputStream* out);
+    // source and writer are not owned and must outlive the exporter.
+    RichDocExporter(PushbackReader* source, DocumentWriter* writer);
     ~RichDocExporter() override;
 
-    // False when the prolog cannot be written (nothing else is then done),
-    // when the item stream is invalid, when a run or paragraph cannot be
-    // written, or when the closing text cannot be written. What was written
-    // stays in the stream.
+    // BeginDocument, the document's operations, EndDocument. False when
+    // BeginDocument fails (nothing else is then done), when the item stream
+    // is invalid, when a run or paragraph cannot be written, or when
+    // EndDocument fails. What was written stays with the writer.
     bool Read() override;
     // A run's format and escaped text. A picture marker writes the stored
     // picture of its number (nothing when there is none); a bookmark marker
@@ -40,7 +41,7 @@ public:
     void Attachment(int kind, const std::uint8_t* data, std::int32_t length) override;
 
 private:
-    RtfWriter writer_;
+    DocumentWriter& writer_;
     bool firstParagraph_ = true;
     std::string styleSheet_;
     std::string documentInfo_;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "richdoc/RichDocFormat.h"
-#include "rtf/reader/DocumentReader.h"
+#include "doc/DocumentReader.h"
+#include "doc/RichDocFormat.h"
 
 namespace rtfqdoc {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "doc/RichDocFormat.h"
 #include "io/MemoryStreams.h"
 #include "pdb/DocDatabase.h"
-#include "richdoc/RichDocFormat.h"
 #include "support/Corpus.h"
 #include "support/PdbBytes.h"
 #include "support/PeerTool.h"
@@ -33,8 +33,8 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(
 // A rich document file whose body records hold the given item bytes.
 void writeRichDocument(const std::string& path, const std::vector<std::string>& records, bool compress) {
     DocDatabase database("Rich", 4096);
-    database.type = richdoc::kType;
-    database.creator = richdoc::kCreator;
+    database.type = DocDatabase::kRichDocumentType;
+    database.creator = DocDatabase::kRichDocumentCreator;
     for (const std::string& record : records) {
         database.newRecord(richdoc::kBodyCategory, 0)->bytes().assign(record.begin(), record.end());
     }

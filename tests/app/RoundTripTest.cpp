@@ -6,10 +6,10 @@
 
 #include "app/Drivers.h"
 #include "app/ExitStatus.h"
+#include "doc/RichDocFormat.h"
 #include "support/PrintExitStatus.h"
 #include "io/FileInputStream.h"
 #include "io/PushbackReader.h"
-#include "richdoc/RichDocFormat.h"
 #include "rtf/reader/RtfReader.h"
 #include "support/Corpus.h"
 #include "support/RichDocContent.h"

@@ -26,8 +26,8 @@ std::vector<std::uint8_t> buildFile(bool compress, const std::function<void(Rich
     if (compress) {
         EXPECT_TRUE(database.compressText());
     }
-    database.type = richdoc::kType;
-    database.creator = richdoc::kCreator;
+    database.type = DocDatabase::kRichDocumentType;
+    database.creator = DocDatabase::kRichDocumentCreator;
     VectorOutputStream file;
     EXPECT_TRUE(database.write(file));
     return file.bytes;

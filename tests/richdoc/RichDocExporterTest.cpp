@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "ItemStreams.h"
+#include "doc/RichDocFormat.h"
 #include "io/MemoryStreams.h"
-#include "support/FailingOutputStream.h"
-#include "richdoc/RichDocFormat.h"
 #include "rtf/writer/RtfWriter.h"
+#include "support/FailingOutputStream.h"
 
 namespace rtfqdoc::test {
 namespace {
@@ -28,7 +28,8 @@ Exported exportRecords(std::vector<Bytes> records) {
     RecordStream input(std::move(records));
     PushbackReader source(input);
     VectorOutputStream out;
-    RichDocExporter exporter(&source, &out);
+    RtfWriter writer(&out, true);
+    RichDocExporter exporter(&source, &writer);
     bool ok = exporter.Read();
     return {ok, out.str()};
 }
@@ -200,7 +201,8 @@ TEST(RichDocExporterTest, AnOutputFailingAtAnyByteFailsTheDecodeAndKeepsWhatWasW
         RecordStream input({stream});
         PushbackReader source(input);
         test::FailingOutputStream out(limit);
-        RichDocExporter exporter(&source, &out);
+        RtfWriter writer(&out, true);
+        RichDocExporter exporter(&source, &writer);
         EXPECT_FALSE(exporter.Read());
         EXPECT_EQ(out.str(), full.rtf.substr(0, limit));
     }

@@ -8,8 +8,8 @@
 #include "AllocationWatch.h"
 #include "ItemStreams.h"
 #include "RecordingRichDocReader.h"
+#include "doc/RichDocFormat.h"
 #include "io/MemoryStreams.h"
-#include "richdoc/RichDocFormat.h"
 
 namespace rtfqdoc::test {
 namespace {

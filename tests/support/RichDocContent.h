@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "doc/RichDocFormat.h"
 #include "io/FileInputStream.h"
 #include "io/PushbackReader.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/TextInputStream.h"
-#include "richdoc/RichDocFormat.h"
 #include "richdoc/RichDocReader.h"
 #include "support/Printable.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "doc/RichDocFormat.h"
 #include "io/MemoryStreams.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/PalmDocCodec.h"
-#include "richdoc/RichDocFormat.h"
 #include "support/ItemStreamDump.h"
 
 namespace rtfqdoc::test {
@@ -71,7 +71,7 @@ inline RichDocFileView inspectRichDocFile(const std::vector<std::uint8_t>& file)
     view.version = header.version;
     view.sizeTable = header.recordSizes;
     view.textLength = header.textLength;
-    if (view.type != richdoc::kType || view.creator != richdoc::kCreator) problem("type or creator wrong");
+    if (view.type != DocDatabase::kRichDocumentType || view.creator != DocDatabase::kRichDocumentCreator) problem("type or creator wrong");
     if (view.version != richdoc::kVersionUncompressed && view.version != richdoc::kVersionCompressed)
         problem("version " + std::to_string(view.version));
     unsigned count = database.textRecordCount();

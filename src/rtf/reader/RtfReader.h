@@ -3,9 +3,9 @@
 #include <span>
 #include <string_view>
 
+#include "doc/DocumentReader.h"
 #include "rtf/RtfControlWord.h"
 #include "rtf/SpecialChars.h"
-#include "rtf/reader/DocumentReader.h"
 #include "rtf/reader/GroupStack.h"
 #include "rtf/reader/PropertyAnnouncer.h"
 #include "rtf/reader/ReaderError.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "richdoc/RichDocFormat.h"
+#include "doc/RichDocFormat.h"
 #include "rtf/SpecialChars.h"
 
 namespace rtfqdoc {

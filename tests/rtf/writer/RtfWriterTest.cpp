@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "support/FailingOutputStream.h"
+#include "doc/RichDocFormat.h"
 #include "io/MemoryStreams.h"
-#include "richdoc/RichDocFormat.h"
+#include "support/FailingOutputStream.h"
 
 namespace rtfqdoc {
 namespace {

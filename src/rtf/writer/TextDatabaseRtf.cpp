@@ -1,4 +1,4 @@
-#include "rtf/writer/PlainTextExport.h"
+#include "rtf/writer/TextDatabaseRtf.h"
 
 #include <algorithm>
 #include <cstring>

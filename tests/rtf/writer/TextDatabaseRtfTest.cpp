@@ -1,4 +1,4 @@
-#include "rtf/writer/PlainTextExport.h"
+#include "rtf/writer/TextDatabaseRtf.h"
 
 #include <gtest/gtest.h>
 
@@ -58,17 +58,17 @@ std::string bookmarkText(const std::string& name) {
     return "{\\*\\bkmkstart " + name + "}{\\*\\bkmkend " + name + "}";
 }
 
-TEST(PlainTextExport, LinesBecomeParagraphsAndTextIsEscaped) {
+TEST(TextDatabaseRtf, LinesBecomeParagraphsAndTextIsEscaped) {
     EXPECT_EQ(exportText({"line one\nx{y}"}), kProlog + "line one\\par \nx\\{y\\}" + kClose);
     EXPECT_EQ(exportText({"\x85\x93\t\\"}), kProlog + "\\'85\\ldblquote \\tab \\\\" + kClose);
     EXPECT_EQ(exportText({"a\r\nb\n\n"}), kProlog + "a\r\\par \nb\\par \n\\par \n" + kClose);
 }
 
-TEST(PlainTextExport, TextContinuesAcrossRecords) {
+TEST(TextDatabaseRtf, TextContinuesAcrossRecords) {
     EXPECT_EQ(exportText({"first half, ", "second\nhalf"}), kProlog + "first half, second\\par \nhalf" + kClose);
 }
 
-TEST(PlainTextExport, TextOpeningWithTheRtfGroupPassesThroughUnchanged) {
+TEST(TextDatabaseRtf, TextOpeningWithTheRtfGroupPassesThroughUnchanged) {
     const std::string rtf = "{\\rtf1\\ansi {\\b bold}\nline\x93}";
     EXPECT_EQ(exportText({rtf}), rtf);
     EXPECT_EQ(exportText({"\r\n {\\rt", "f1 x}\n"}), "\r\n {\\rtf1 x}\n");
@@ -79,13 +79,13 @@ TEST(PlainTextExport, TextOpeningWithTheRtfGroupPassesThroughUnchanged) {
     EXPECT_EQ(exportText({"\\RTF is not it"}), kProlog + "\\\\RTF is not it" + kClose);
 }
 
-TEST(PlainTextExport, NoTextIsAnEmptyRtfDocument) {
+TEST(TextDatabaseRtf, NoTextIsAnEmptyRtfDocument) {
     EXPECT_EQ(exportText({}), kProlog + kClose);
     EXPECT_EQ(exportText({""}), kProlog + kClose);
     EXPECT_EQ(exportText({"", "later text\n"}), kProlog + "later text\\par \n" + kClose);
 }
 
-TEST(PlainTextExport, BookmarksStandBeforeTheByteAtTheirPosition) {
+TEST(TextDatabaseRtf, BookmarksStandBeforeTheByteAtTheirPosition) {
     EXPECT_EQ(exportText({"ab\ncd"}, {{"start", 0}, {"line2", 3}, {"mid", 1}}),
               kProlog + bookmarkText("start") + "a" + bookmarkText("mid") + "b\\par \n" + bookmarkText("line2") +
                   "cd" + kClose);
@@ -95,21 +95,21 @@ TEST(PlainTextExport, BookmarksStandBeforeTheByteAtTheirPosition) {
               kProlog + "ab" + bookmarkText("lf") + "\\par \n" + bookmarkText("c") + "cd" + kClose);
 }
 
-TEST(PlainTextExport, OnlyTheFirstBookmarkOfAPositionIsWritten) {
+TEST(TextDatabaseRtf, OnlyTheFirstBookmarkOfAPositionIsWritten) {
     EXPECT_EQ(exportText({"xyz"}, {{"second", 1}, {"first", 1}}),
               kProlog + "x" + bookmarkText("second") + "yz" + kClose);
 }
 
-TEST(PlainTextExport, BookmarkAtOrBehindTheEndIsNotWritten) {
+TEST(TextDatabaseRtf, BookmarkAtOrBehindTheEndIsNotWritten) {
     EXPECT_EQ(exportText({"xyz"}, {{"end", 3}, {"far", 1000}}), kProlog + "xyz" + kClose);
     EXPECT_EQ(exportText({"xyz"}, {{"last", 2}}), kProlog + "xy" + bookmarkText("last") + "z" + kClose);
 }
 
-TEST(PlainTextExport, PassThroughWritesOnlyTheBookmarks) {
+TEST(TextDatabaseRtf, PassThroughWritesOnlyTheBookmarks) {
     EXPECT_EQ(exportText({"{\\rtf1 ab}"}, {{"m", 2}}), "{\\" + bookmarkText("m") + "rtf1 ab}");
 }
 
-TEST(PlainTextExport, SixteenByteBookmarkNameEndsAtItsField) {
+TEST(TextDatabaseRtf, SixteenByteBookmarkNameEndsAtItsField) {
     const std::string full = "ABCDEFGHIJKLMNOP";
     EXPECT_EQ(exportText({"text"}, {{full, 1}}), kProlog + "t" + bookmarkText(full) + "ext" + kClose);
     EXPECT_EQ(exportText({"text"}, {{"ABCDEFGHIJKLMNO", 1}}),
@@ -118,7 +118,7 @@ TEST(PlainTextExport, SixteenByteBookmarkNameEndsAtItsField) {
 
 // Every failing write of a bookmark, a paragraph word or the text ends the
 // export with false; failures of the prolog and of the closing text do not.
-TEST(PlainTextExport, StreamFailureOfTheBodyGivesFalseAndKeepsWrittenBytes) {
+TEST(TextDatabaseRtf, StreamFailureOfTheBodyGivesFalseAndKeepsWrittenBytes) {
     const auto file = textDatabaseFile({"a{b}\n\x93" "c"}, {{"m", 2}});
     DocDatabase database("", 4096);
     ASSERT_TRUE(readDatabase(database, file));
@@ -132,7 +132,7 @@ TEST(PlainTextExport, StreamFailureOfTheBodyGivesFalseAndKeepsWrittenBytes) {
 
 // Plain text databases as Debian's txt2pdbdoc writes them, compressed and
 // not, read back and exported: one paragraph per line.
-TEST(PlainTextExport, Txt2pdbdocDatabasesExportOneParagraphPerLine) {
+TEST(TextDatabaseRtf, Txt2pdbdocDatabasesExportOneParagraphPerLine) {
     RTFQDOC_NEED_PEER(txt2pdbdoc, "txt2pdbdoc", "txt2pdbdoc");
     test::TempFolder folder;
     std::string text;

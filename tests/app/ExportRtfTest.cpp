@@ -1,15 +1,16 @@
-#include "richdoc/RichDocExport.h"
+#include "app/Drivers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ItemStreams.h"
+#include "doc/RichDocFormat.h"
 #include "io/MemoryStreams.h"
 #include "pdb/DocDatabase.h"
+#include "richdoc/ItemStreams.h"
 #include "richdoc/RichDocExporter.h"
-#include "richdoc/RichDocFormat.h"
+#include "rtf/writer/RtfWriter.h"
 
 namespace rtfqdoc::test {
 namespace {
@@ -57,7 +58,7 @@ Exported exportFile(const std::vector<std::uint8_t>& file) {
 }
 
 Exported exportRich(const std::vector<Record>& records, Storage storage = Storage::Uncompressed) {
-    return exportFile(databaseFile(records, richdoc::kType, richdoc::kCreator, storage));
+    return exportFile(databaseFile(records, DocDatabase::kRichDocumentType, DocDatabase::kRichDocumentCreator, storage));
 }
 
 // The RTF of the item stream fed to the exporter in one piece.
@@ -65,14 +66,15 @@ std::string rtfOfStream(const Bytes& stream) {
     RecordStream input({stream});
     PushbackReader source(input);
     VectorOutputStream out;
-    RichDocExporter exporter(&source, &out);
+    RtfWriter writer(&out, true);
+    RichDocExporter exporter(&source, &writer);
     EXPECT_TRUE(exporter.Read());
     return out.str();
 }
 
 const std::string kProlog = "{\\rtf1\\ansi \\ansicpg1252 ";
 
-TEST(RichDocExportTest, ARichDocumentIsDecodedAcrossItsRecordsWhetherStoredCompressedOrNot) {
+TEST(ExportRtfTest, ARichDocumentIsDecodedAcrossItsRecordsWhetherStoredCompressedOrNot) {
     const Bytes attachment = hex("06 00 0000000b") + "{\\stylesh1}";
     const Bytes body = hex("02 04 00000002 00000002 0000000a 00000006") + hex("03 0006") + Bytes("Arial\0", 6) +
                        hex("05 0102030405 00000000000000") + hex("01 0005 00180001") + "Hello" +
@@ -96,21 +98,21 @@ TEST(RichDocExportTest, ARichDocumentIsDecodedAcrossItsRecordsWhetherStoredCompr
     }
 }
 
-TEST(RichDocExportTest, OnlyTheExactTypeAndCreatorPairMakesARichDocument) {
+TEST(ExportRtfTest, OnlyTheExactTypeAndCreatorPairMakesARichDocument) {
     const std::vector<Record> text = {{0, Bytes("line one\nx{y}")}};
     const std::string plain = kProlog + "\nline one\\par \nx\\{y\\} }\n";
     EXPECT_EQ(exportFile(databaseFile(text, 0x54455874, 0x52454164, Storage::Compressed)).rtf, plain);
-    EXPECT_EQ(exportFile(databaseFile(text, richdoc::kType, 0x52454164, Storage::Uncompressed)).rtf, plain);
-    EXPECT_EQ(exportFile(databaseFile(text, 0x54455874, richdoc::kCreator, Storage::Uncompressed)).rtf, plain);
+    EXPECT_EQ(exportFile(databaseFile(text, DocDatabase::kRichDocumentType, 0x52454164, Storage::Uncompressed)).rtf, plain);
+    EXPECT_EQ(exportFile(databaseFile(text, 0x54455874, DocDatabase::kRichDocumentCreator, Storage::Uncompressed)).rtf, plain);
 
     Exported rich = exportRich({{0, hex("05 000000000000000000000000")}});
     EXPECT_TRUE(rich.ok);
     EXPECT_EQ(rich.rtf, kProlog + "\n\\pard \\ql \\fi0 \\li0 \\ri0 \\sb0 \\sa0  }");
 }
 
-TEST(RichDocExportTest, TextThatDoesNotDecompressFailsBeforeWritingAnything) {
+TEST(ExportRtfTest, TextThatDoesNotDecompressFailsBeforeWritingAnything) {
     const std::vector<Record> records = {{0, hex("05 000000000000000000000000")}};
-    std::vector<std::uint8_t> file = databaseFile(records, richdoc::kType, richdoc::kCreator, Storage::Compressed);
+    std::vector<std::uint8_t> file = databaseFile(records, DocDatabase::kRichDocumentType, DocDatabase::kRichDocumentCreator, Storage::Compressed);
     Exported intact = exportFile(file);
     EXPECT_TRUE(intact.ok);
     // The compressed record is the last bytes of the file; a back-reference
@@ -122,7 +124,7 @@ TEST(RichDocExportTest, TextThatDoesNotDecompressFailsBeforeWritingAnything) {
     EXPECT_EQ(broken.rtf, "");
 }
 
-TEST(RichDocExportTest, AnInvalidItemStreamGivesAClosedDocumentAndFails) {
+TEST(ExportRtfTest, AnInvalidItemStreamGivesAClosedDocumentAndFails) {
     Exported invalid = exportRich({{0, hex("07 05 000000000000000000000000")}});
     EXPECT_FALSE(invalid.ok);
     EXPECT_EQ(invalid.rtf, kProlog + " }");
@@ -130,7 +132,7 @@ TEST(RichDocExportTest, AnInvalidItemStreamGivesAClosedDocumentAndFails) {
     EXPECT_TRUE(valid.ok);
 }
 
-TEST(RichDocExportTest, AnEmptyTextAreaOrAnEmptyRecordEndsTheDocument) {
+TEST(ExportRtfTest, AnEmptyTextAreaOrAnEmptyRecordEndsTheDocument) {
     Exported empty = exportRich({});
     EXPECT_TRUE(empty.ok);
     EXPECT_EQ(empty.rtf, kProlog + " }");

@@ -3,11 +3,12 @@
 #include <cstdint>
 
 // The one definition of the Quillon rich document's bytes, shared by the
-// builder that writes them and the decoder that reads them back.
+// builder that writes them, the decoder that reads them back and the RTF
+// writer that expands packed formats. It sits beside DocumentWriter because
+// the writer's packed operations carry these items. The database's type and
+// creator are DocDatabase's.
 namespace rtfqdoc::richdoc {
 
-inline constexpr std::uint32_t kType = 0x51444F43;     // 'QDOC'
-inline constexpr std::uint32_t kCreator = 0x516C6F6E;  // 'Qlon'
 inline constexpr std::uint16_t kVersionUncompressed = 5;
 inline constexpr std::uint16_t kVersionCompressed = 6;
 inline constexpr std::uint8_t kAttachmentCategory = 1;

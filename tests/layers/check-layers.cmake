@@ -1,0 +1,71 @@
+# Checks the folders of a source tree against the layer table of a README:
+#   cmake -DREADME=README.md -DSOURCES=src -P check-layers.cmake
+# The table's rows look like
+#   | `src/rtf/reader/` | `io`, `doc`, `rtf` | what it holds |
+# and name, for each folder, the folders it may use ("all of the above" for
+# every folder above it). A folder may use only folders listed above it, so the
+# table itself has no cycle; every folder that holds sources needs a row; and
+# every #include "folder/file.h" must name the file's own folder or one its
+# row allows.
+cmake_minimum_required(VERSION 3.20)
+
+if(NOT README OR NOT SOURCES)
+  message(FATAL_ERROR "usage: cmake -DREADME=file -DSOURCES=folder -P check-layers.cmake")
+endif()
+get_filename_component(SOURCES ${SOURCES} ABSOLUTE)
+get_filename_component(root_name ${SOURCES} NAME)
+
+set(problems "")
+set(folders "")
+file(STRINGS ${README} lines ENCODING UTF-8 REGEX "^\\| `${root_name}/")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^\\| `${root_name}/([^`]*)/` \\| ([^|]*) \\|")
+    continue()
+  endif()
+  set(folder ${CMAKE_MATCH_1})
+  set(cell "${CMAKE_MATCH_2}")
+  set(allowed "")
+  if(cell MATCHES "all of the above")
+    set(allowed ${folders})
+  else()
+    string(REGEX MATCHALL "`[^`]+`" names "${cell}")
+    foreach(name IN LISTS names)
+      string(REPLACE "`" "" name "${name}")
+      if(NOT name IN_LIST folders)
+        string(APPEND problems "table: ${folder} may use ${name}, which is not a folder above it\n")
+      endif()
+      list(APPEND allowed ${name})
+    endforeach()
+  endif()
+  list(APPEND folders ${folder})
+  set(allowed_${folder} ${allowed})
+endforeach()
+if(NOT folders)
+  message(FATAL_ERROR "${README} has no layer table rows for ${root_name}/")
+endif()
+
+file(GLOB_RECURSE files LIST_DIRECTORIES false ${SOURCES}/*.h ${SOURCES}/*.cpp)
+list(SORT files)
+foreach(path IN LISTS files)
+  file(RELATIVE_PATH relative ${SOURCES} ${path})
+  get_filename_component(folder ${relative} DIRECTORY)
+  if(NOT folder IN_LIST folders)
+    string(APPEND problems "${root_name}/${relative}: its folder has no row in the layer table\n")
+    continue()
+  endif()
+  file(STRINGS ${path} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(include IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${include}")
+    get_filename_component(used ${header} DIRECTORY)
+    if(used STREQUAL "" OR used STREQUAL folder OR used IN_LIST allowed_${folder})
+      continue()
+    endif()
+    string(APPEND problems "${root_name}/${relative} includes ${header}: ${folder} may not use ${used}\n")
+  endforeach()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "Layer violations:\n${problems}")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} files in ${root_name}/ follow the layer table")
