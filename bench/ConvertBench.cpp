@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "BenchInputs.h"
-#include "doc/RichDocBuilder.h"
 #include "doc/RichDocFormat.h"
 #include "io/FileOutputStream.h"
 #include "io/MemoryStreams.h"
 #include "io/PushbackReader.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/DocOutputStream.h"
+#include "richdoc/RichDocBuilder.h"
 #include "rtf/reader/RtfImporter.h"
 
 namespace {

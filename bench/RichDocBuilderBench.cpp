@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "doc/RichDocBuilder.h"
 #include "io/MemoryStreams.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/DocOutputStream.h"
+#include "richdoc/RichDocBuilder.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "PropertyViolation.h"
 #include "app/Drivers.h"
-#include "doc/RichDocBuilder.h"
 #include "doc/RichDocFormat.h"
 #include "io/MemoryStreams.h"
 #include "io/PushbackReader.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/DocOutputStream.h"
+#include "richdoc/RichDocBuilder.h"
 #include "rtf/reader/RtfImporter.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include "app/ExitStatus.h"
 #include "app/FileDates.h"
 #include "app/ProcessTuning.h"
-#include "doc/RichDocBuilder.h"
 #include "doc/RichDocFormat.h"
 #include "io/FileInputStream.h"
 #include "io/PushbackReader.h"
 #include "io/ReplacingFile.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/DocOutputStream.h"
+#include "richdoc/RichDocBuilder.h"
 #include "rtf/reader/RtfImporter.h"
 
 namespace rtfqdoc {

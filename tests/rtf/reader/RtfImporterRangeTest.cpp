@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "doc/BodyDescription.h"
-#include "doc/RichDocBuilder.h"
 #include "io/MemoryStreams.h"
+#include "richdoc/BodyDescription.h"
+#include "richdoc/RichDocBuilder.h"
 #include "rtf/reader/RtfImporter.h"
 
 namespace rtfqdoc {

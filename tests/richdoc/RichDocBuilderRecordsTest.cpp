@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "doc/RichDocBuilder.h"
 #include "io/MemoryStreams.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/DocOutputStream.h"
+#include "richdoc/RichDocBuilder.h"
 #include "support/RichDocFileCheck.h"
 
 namespace rtfqdoc {

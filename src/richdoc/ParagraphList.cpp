@@ -1,4 +1,4 @@
-#include "doc/ParagraphList.h"
+#include "richdoc/ParagraphList.h"
 
 #include <algorithm>
 #include <bit>

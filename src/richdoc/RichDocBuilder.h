@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "doc/ParagraphList.h"
 #include "doc/TextStreamWriter.h"
+#include "richdoc/ParagraphList.h"
 
 namespace rtfqdoc {
 

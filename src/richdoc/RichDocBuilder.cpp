@@ -1,4 +1,4 @@
-#include "doc/RichDocBuilder.h"
+#include "richdoc/RichDocBuilder.h"
 
 #include <algorithm>
 #include <array>

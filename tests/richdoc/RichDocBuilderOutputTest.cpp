@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "richdoc/RichDocBuilder.h"
 #include "support/ItemStreamDump.h"
-#include "doc/RichDocBuilder.h"
 
 namespace rtfqdoc {
 namespace {

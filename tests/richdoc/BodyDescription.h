@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "doc/ParagraphList.h"
+#include "richdoc/ParagraphList.h"
 
 namespace rtfqdoc::test {
 
