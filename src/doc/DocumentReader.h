@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "doc/RichDocFormat.h"
 #include "io/PushbackReader.h"
 
 namespace rtfqdoc {
@@ -26,38 +27,37 @@ public:
     // length text bytes (zero-terminated when they come from the RTF
     // reader); false stops the reader.
     virtual bool Text(const char* text, std::int32_t length) = 0;
-    virtual void Bold(bool) {}
-    virtual void Underline(bool) {}
-    virtual void Italic(bool) {}
-    virtual void Strike(bool) {}
-    virtual void Superscript(bool) {}
-    virtual void Subscript(bool) {}
-    virtual void TextColor(std::int32_t) {}
-    virtual void Highlight(std::int32_t) {}
-    virtual void FontSize(std::int32_t) {}
-    virtual void Font(std::int32_t) {}
+    virtual void Bold(bool /*on*/) {}
+    virtual void Underline(bool /*on*/) {}
+    virtual void Italic(bool /*on*/) {}
+    virtual void Strike(bool /*on*/) {}
+    virtual void Superscript(bool /*on*/) {}
+    virtual void Subscript(bool /*on*/) {}
+    virtual void TextColor(std::int32_t /*color*/) {}
+    virtual void Highlight(std::int32_t /*highlight*/) {}
+    virtual void FontSize(std::int32_t /*halfPoints*/) {}
+    virtual void Font(std::int32_t /*font*/) {}
     // The current paragraph ends here; false reports a failure.
     virtual bool Paragraph() { return true; }
-    virtual void Style(std::int32_t) {}
+    virtual void Style(std::int32_t /*style*/) {}
     // 0 left, 1 centred, 2 right, 3 justified.
-    virtual void Alignment(std::int32_t) {}
-    virtual void LeftIndent(std::int32_t) {}
-    virtual void RightIndent(std::int32_t) {}
-    virtual void FirstLineIndent(std::int32_t) {}
-    virtual void PageBreakBefore(bool) {}
-    virtual void KeepTogether(bool) {}
-    virtual void KeepWithNext(bool) {}
-    virtual void LineSpacing(std::int32_t) {}
-    virtual void LineSpacingMultiple(std::int32_t) {}
+    virtual void Alignment(std::int32_t /*alignment*/) {}
+    virtual void LeftIndent(std::int32_t /*twips*/) {}
+    virtual void RightIndent(std::int32_t /*twips*/) {}
+    virtual void FirstLineIndent(std::int32_t /*twips*/) {}
+    virtual void PageBreakBefore(bool /*on*/) {}
+    virtual void KeepTogether(bool /*on*/) {}
+    virtual void KeepWithNext(bool /*on*/) {}
+    virtual void LineSpacing(std::int32_t /*twips*/) {}
+    virtual void LineSpacingMultiple(std::int32_t /*multiple*/) {}
     // identifier is empty when there is none; data is the picture's whole
     // group text.
-    virtual void Picture(const char*, const char*, std::int32_t) {}
-    virtual void Bookmark(const char*) {}
-    virtual void ColorTableEntry(std::int32_t, std::int32_t, std::int32_t) {}
-    virtual void PackedFontNames(const std::uint8_t*, std::int32_t) {}
-    virtual void PackedColorTable(const std::uint8_t*, std::int32_t) {}
-    // Kinds: 0 style sheet text, 1 document information text, 2 picture.
-    virtual void Attachment(int, const std::uint8_t*, std::int32_t) {}
+    virtual void Picture(const char* /*identifier*/, const char* /*data*/, std::int32_t /*length*/) {}
+    virtual void Bookmark(const char* /*name*/) {}
+    virtual void ColorTableEntry(std::int32_t /*red*/, std::int32_t /*green*/, std::int32_t /*blue*/) {}
+    virtual void PackedFontNames(const std::uint8_t* /*names*/, std::int32_t /*length*/) {}
+    virtual void PackedColorTable(const std::uint8_t* /*table*/, std::int32_t /*length*/) {}
+    virtual void Attachment(richdoc::AttachmentKind /*kind*/, const std::uint8_t* /*data*/, std::int32_t /*length*/) {}
 
     int errorCode() const { return errorCode_; }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "doc/RichDocFormat.h"
 #include "io/OutputStream.h"
 
 namespace rtfqdoc {
@@ -49,58 +50,60 @@ public:
     // from 0 in AddFont order.
     virtual bool BeginFontTable() { return true; }
     virtual bool EndFontTable() { return true; }
-    virtual bool AddFont(const char*) { return true; }
+    virtual bool AddFont(const char* /*name*/) { return true; }
     // The packed font-name block: NUL-terminated names in font-number order.
-    virtual bool WriteFontNames(const char*, std::uint16_t) { return true; }
-    virtual bool SetStyleSheet(const char*) { return true; }
-    virtual bool SetDocumentInfo(const char*) { return true; }
+    virtual bool WriteFontNames(const char* /*names*/, std::uint16_t /*length*/) { return true; }
+    virtual bool SetStyleSheet(const char* /*text*/) { return true; }
+    virtual bool SetDocumentInfo(const char* /*text*/) { return true; }
     virtual bool BeginColorTable() { return true; }
     virtual bool EndColorTable() { return true; }
     // The first colour added is colour 1; colour 0 is the default colour.
-    virtual bool AddColor(int, int, int) { return true; }
+    virtual bool AddColor(int /*red*/, int /*green*/, int /*blue*/) { return true; }
     // The packed 128-byte colour table of the rich document.
-    virtual bool WriteColorTable(const std::uint8_t*, std::uint16_t) { return true; }
-    virtual bool SetBold(bool) { return true; }
-    virtual bool SetItalic(bool) { return true; }
-    virtual bool SetUnderline(bool) { return true; }
-    virtual bool SetStrikeout(bool) { return true; }
-    virtual bool SetSuperscript(bool) { return true; }
-    virtual bool SetSubscript(bool) { return true; }
-    virtual bool SetColor(int) { return true; }
+    virtual bool WriteColorTable(const std::uint8_t* /*table*/, std::uint16_t /*length*/) { return true; }
+    virtual bool SetBold(bool /*on*/) { return true; }
+    virtual bool SetItalic(bool /*on*/) { return true; }
+    virtual bool SetUnderline(bool /*on*/) { return true; }
+    virtual bool SetStrikeout(bool /*on*/) { return true; }
+    virtual bool SetSuperscript(bool /*on*/) { return true; }
+    virtual bool SetSubscript(bool /*on*/) { return true; }
+    virtual bool SetColor(int /*color*/) { return true; }
     // Highlight number in the RTF numbering, 0 = none.
-    virtual bool SetHighlight(int) { return true; }
-    virtual bool SetFontAndSize(int, int) { return true; }
-    virtual bool SetFontSize(int) { return true; }
-    virtual bool SetFont(int) { return true; }
+    virtual bool SetHighlight(int /*highlight*/) { return true; }
+    virtual bool SetFontAndSize(int /*font*/, int /*halfPoints*/) { return true; }
+    virtual bool SetFontSize(int /*halfPoints*/) { return true; }
+    virtual bool SetFont(int /*font*/) { return true; }
     virtual bool EndParagraph() { return true; }
-    virtual bool WriteNewline(int) { return true; }
+    virtual bool WriteNewline(int /*count*/) { return true; }
     virtual bool ResetParagraphFormat() { return true; }
-    virtual bool SetStyle(int) { return true; }
+    virtual bool SetStyle(int /*style*/) { return true; }
     // 0 left, 1 centred, 2 right, 3 justified.
-    virtual bool SetAlignment(int) { return true; }
-    virtual bool SetSpaceBefore(std::int16_t) { return true; }
-    virtual bool SetSpaceAfter(std::int16_t) { return true; }
-    virtual bool SetLeftIndent(std::int16_t) { return true; }
-    virtual bool SetRightIndent(std::int16_t) { return true; }
-    virtual bool SetFirstLineIndent(std::int16_t) { return true; }
-    virtual bool SetPageBreakBefore(bool) { return true; }
-    virtual bool SetKeepTogether(bool) { return true; }
-    virtual bool SetKeepWithNext(bool) { return true; }
+    virtual bool SetAlignment(int /*alignment*/) { return true; }
+    virtual bool SetSpaceBefore(std::int16_t /*twips*/) { return true; }
+    virtual bool SetSpaceAfter(std::int16_t /*twips*/) { return true; }
+    virtual bool SetLeftIndent(std::int16_t /*twips*/) { return true; }
+    virtual bool SetRightIndent(std::int16_t /*twips*/) { return true; }
+    virtual bool SetFirstLineIndent(std::int16_t /*twips*/) { return true; }
+    virtual bool SetPageBreakBefore(bool /*on*/) { return true; }
+    virtual bool SetKeepTogether(bool /*on*/) { return true; }
+    virtual bool SetKeepWithNext(bool /*on*/) { return true; }
     // 0 automatic; positive: at least; negative: exactly its magnitude.
-    virtual bool SetLineSpacing(std::int16_t) { return true; }
-    virtual bool SetLineSpacingMultiple(bool) { return true; }
-    virtual bool SetOutlineLevel(int) { return true; }
+    virtual bool SetLineSpacing(std::int16_t /*twips*/) { return true; }
+    virtual bool SetLineSpacingMultiple(bool /*multiple*/) { return true; }
+    virtual bool SetOutlineLevel(int /*level*/) { return true; }
     virtual bool PageBreak() { return true; }
-    virtual bool AddBookmark(const char*) { return true; }
+    virtual bool AddBookmark(const char* /*name*/) { return true; }
     // uniqueId is empty when the RTF gives none and null when the caller has none.
-    virtual bool AddPicture(const char*, const char*, std::uint32_t) { return true; }
-    // Kinds: 0 style sheet text, 1 document information text, 2 picture.
-    virtual bool WriteAttachment(int, int, const char*, std::uint32_t) { return true; }
+    virtual bool AddPicture(const char* /*uniqueId*/, const char* /*data*/, std::uint32_t /*length*/) { return true; }
+    virtual bool WriteAttachment(std::uint8_t /*category*/, richdoc::AttachmentKind /*kind*/, const char* /*data*/,
+                                 std::uint32_t /*length*/) {
+        return true;
+    }
     // A run of textLength bytes with the 4-byte run format; the text follows
     // through Write.
-    virtual bool BeginRun(const std::uint8_t*, std::uint16_t) { return true; }
+    virtual bool BeginRun(const std::uint8_t* /*runFormat*/, std::uint16_t /*textLength*/) { return true; }
     // Starts a paragraph with the 12-byte paragraph format.
-    virtual bool SetParagraphFormat(const std::uint8_t*) { return true; }
+    virtual bool SetParagraphFormat(const std::uint8_t* /*paragraphFormat*/) { return true; }
 
     OutputStream* stream() const { return stream_; }
 

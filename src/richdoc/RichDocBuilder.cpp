@@ -352,11 +352,12 @@ bool RichDocBuilder::AddPicture(const char* uniqueId, const char* data, std::uin
 
 // --- Output -------------------------------------------------------------
 
-bool RichDocBuilder::WriteAttachment(int category, int kind, const char* data, std::uint32_t length) {
+bool RichDocBuilder::WriteAttachment(std::uint8_t category, richdoc::AttachmentKind kind, const char* data,
+                                     std::uint32_t length) {
     if (length == 0) return true;
     std::uint8_t previous = stream_->category();
-    const std::uint8_t head[2] = {richdoc::AttachmentItem, static_cast<std::uint8_t>(kind)};
-    bool written = stream_->setCategory(static_cast<std::uint8_t>(category)) &&
+    const std::uint8_t head[2] = {richdoc::AttachmentItem, kind};
+    bool written = stream_->setCategory(category) &&
                    stream_->writeBytes(head, 2) == 2 && stream_->writeLong(length) &&
                    stream_->writeBytes(data, length) == static_cast<int>(length);
     return written && stream_->setCategory(previous);

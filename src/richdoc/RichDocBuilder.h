@@ -104,7 +104,7 @@ public:
     bool WriteColorTable(const std::uint8_t* table, std::uint16_t length) override;
     // Nothing for length 0; else the item in records of the given category,
     // then back to the previous category.
-    bool WriteAttachment(int category, int kind, const char* data, std::uint32_t length) override;
+    bool WriteAttachment(std::uint8_t category, richdoc::AttachmentKind kind, const char* data, std::uint32_t length) override;
     bool BeginRun(const std::uint8_t* format, std::uint16_t textLength) override;
     bool SetParagraphFormat(const std::uint8_t* format) override;
 

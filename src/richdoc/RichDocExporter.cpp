@@ -78,7 +78,7 @@ void RichDocExporter::PackedColorTable(const std::uint8_t* table, std::int32_t l
     writer_.WriteColorTable(table, static_cast<std::uint16_t>(length));
 }
 
-void RichDocExporter::Attachment(int kind, const std::uint8_t* data, std::int32_t length) {
+void RichDocExporter::Attachment(richdoc::AttachmentKind kind, const std::uint8_t* data, std::int32_t length) {
     const char* bytes = reinterpret_cast<const char*>(data);
     switch (kind) {
     case StyleSheetAttachment: styleSheet_.assign(bytes, bytes + length); break;

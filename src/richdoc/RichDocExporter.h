@@ -38,7 +38,7 @@ public:
     void PackedColorTable(const std::uint8_t* table, std::int32_t length) override;
     // Keeps the style sheet (kind 0), document information (kind 1) and
     // pictures (kind 2); other kinds are ignored.
-    void Attachment(int kind, const std::uint8_t* data, std::int32_t length) override;
+    void Attachment(richdoc::AttachmentKind kind, const std::uint8_t* data, std::int32_t length) override;
 
 private:
     DocumentWriter& writer_;

@@ -151,7 +151,7 @@ bool RichDocReader::readAttachment() {
     if (length > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) return false;
     std::vector<std::uint8_t> data;
     if (!takeBlock(data, length)) return false;
-    Attachment(static_cast<int>(kind), data.data(), static_cast<std::int32_t>(length));
+    Attachment(static_cast<AttachmentKind>(kind), data.data(), static_cast<std::int32_t>(length));
     return true;
 }
 

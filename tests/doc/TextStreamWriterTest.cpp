@@ -57,7 +57,7 @@ TEST(TextStreamWriter, LogicalOperationsWriteNothing) {
     VectorOutputStream stream;
     TextStreamWriter writer(&stream);
     EXPECT_TRUE(writer.BeginDocument() && writer.SetBold(true) && writer.AddFont("x") &&
-                writer.AddPicture(nullptr, "p", 1) && writer.WriteAttachment(1, 2, "a", 1) &&
+                writer.AddPicture(nullptr, "p", 1) && writer.WriteAttachment(1, richdoc::PictureAttachment, "a", 1) &&
                 writer.EndParagraph() && writer.EndDocument());
     EXPECT_TRUE(stream.bytes.empty());
 }

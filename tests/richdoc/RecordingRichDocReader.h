@@ -32,7 +32,7 @@ public:
     void PackedColorTable(const std::uint8_t* table, std::int32_t length) override {
         lines.push_back("ColorTable " + hexBytes(table, static_cast<std::size_t>(length)));
     }
-    void Attachment(int kind, const std::uint8_t* data, std::int32_t length) override {
+    void Attachment(richdoc::AttachmentKind kind, const std::uint8_t* data, std::int32_t length) override {
         lines.push_back("Attachment " + std::to_string(kind) + " " +
                         quoted(data, length));
     }

@@ -83,7 +83,7 @@ public:
     bool AddPicture(const char* uniqueId, const char* data, std::uint32_t length) override {
         return add("AddPicture " + str(uniqueId) + " " + std::to_string(length) + " " + printable(data, length));
     }
-    bool WriteAttachment(int category, int kind, const char* data, std::uint32_t length) override {
+    bool WriteAttachment(std::uint8_t category, richdoc::AttachmentKind kind, const char* data, std::uint32_t length) override {
         return add("WriteAttachment " + numbers({category, kind, static_cast<std::int64_t>(length)}) + " " +
                    printable(data, length));
     }

@@ -214,7 +214,7 @@ bool RtfWriter::AddPicture(const char*, const char* data, std::uint32_t length) 
     return WriteRawBytes(data, length);
 }
 
-bool RtfWriter::WriteAttachment(int, int, const char*, std::uint32_t) { return true; }
+bool RtfWriter::WriteAttachment(std::uint8_t, richdoc::AttachmentKind, const char*, std::uint32_t) { return true; }
 
 bool RtfWriter::BeginRun(const std::uint8_t* format, std::uint16_t) {
     using namespace richdoc;

@@ -99,7 +99,7 @@ public:
     // Writes data unchanged; the identifier is not used.
     bool AddPicture(const char* uniqueId, const char* data, std::uint32_t length) override;
     // Nothing: attachments have no place in RTF.
-    bool WriteAttachment(int category, int kind, const char* data, std::uint32_t length) override;
+    bool WriteAttachment(std::uint8_t category, richdoc::AttachmentKind kind, const char* data, std::uint32_t length) override;
     // The 4-byte run format as words: \fN (once fonts were added), \b \ul
     // \i \strike, \nosupersub or \super or \sub, \fsN, \cfN (text colour c
     // as c + 16, 0 for none), \highlightN. The text length is not used.

@@ -148,7 +148,7 @@ TEST(RtfWriter, SimpleOperationsWriteTheirWords) {
         {"page break", [](RtfWriter& w) { return w.PageBreak(); }, "\\page "},
         {"picture raw", [](RtfWriter& w) { return w.AddPicture("id", "{\\pict\0ff}", 10); },
          std::string("{\\pict\0ff}", 10)},
-        {"attachment ignored", [](RtfWriter& w) { return w.WriteAttachment(1, 2, "data", 4); }, ""},
+        {"attachment ignored", [](RtfWriter& w) { return w.WriteAttachment(1, richdoc::PictureAttachment, "data", 4); }, ""},
         {"raw text", [](RtfWriter& w) { return w.WriteRaw("{\\x}"); }, "{\\x}"},
         {"raw bytes", [](RtfWriter& w) { return w.WriteRawBytes("{\0}", 3); }, std::string("{\0}", 3)},
     };
