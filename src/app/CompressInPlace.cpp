@@ -14,7 +14,7 @@ ExitStatus compressInPlace(const char* path) {
     FileInputStream input;
     if (!input.open(path)) return ExitStatus::CannotOpen;
     startWorkersForInput(path);
-    DocDatabase database("", 4096);
+    DocDatabase database("", DocHeaderRecord::kRecordSize);
     if (!database.read(input)) return ExitStatus::BadDatabase;
     input.close();
 

@@ -17,8 +17,6 @@
 namespace rtfqdoc {
 
 namespace {
-constexpr std::uint32_t kRecordSize = 4096;
-
 // "\rtf" among the bytes read into a zeroed ten-byte buffer; the search stops
 // at a zero byte, so it never runs past the bytes read.
 bool holdsRtfMark(const char (&head)[10], std::size_t read) {
@@ -58,14 +56,14 @@ ExitStatus convert(const char* inputPath, const char* outputPath, const char* ti
     PushbackReader reader(input);
     if (!startsAsRtf(reader)) return ExitStatus::Success;
 
-    DocDatabase database(title, kRecordSize);
+    DocDatabase database(title, DocHeaderRecord::kRecordSize);
     database.header()->version = richdoc::kVersionUncompressed;
     DocOutputStream stream(database);
     database.newRecord(0, 0);
     RichDocBuilder builder(&stream);
     // Record 0 is the database's header: the document has one record fewer.
     // A document that outgrows them stops the import as soon as it does.
-    builder.limitRecords(kRecordSize, PalmDatabase::kMaxRecords - 1);
+    builder.limitRecords(DocHeaderRecord::kRecordSize, PalmDatabase::kMaxRecords - 1);
     RtfImporter importer(&reader, &builder, keepStyleSheet, keepPictures);
     if (!importer.Read()) {
         return builder.tooLarge() ? ExitStatus::WriteFailed : ExitStatus::RtfFailed;

@@ -28,7 +28,7 @@ ExitStatus decode(const char* inputPath, const char* outputPath) {
     FileInputStream input;
     if (!input.open(inputPath)) return ExitStatus::CannotOpen;
     startWorkersForInput(inputPath);
-    DocDatabase database("", 4096);
+    DocDatabase database("", DocHeaderRecord::kRecordSize);
     if (!database.read(input)) return ExitStatus::BadDatabase;
     // Decompressed here, apart from the export, so that damaged compressed
     // data is told from a failed write.

@@ -34,13 +34,16 @@ public:
     // Appends one entry to the record size table.
     virtual void addRecordSize(std::uint16_t size);
 
+    // The size the drivers cut text records at, and the one record 0 states.
+    static constexpr std::uint16_t kRecordSize = 4096;
+
     bool compressed() const { return (version & kCompressedBit) != 0; }
 
     std::uint16_t version = 1;
     std::uint16_t reserved = 0;
     std::uint32_t textLength = 0;
     std::uint16_t recordCount = 0;
-    std::uint16_t recordSize = 4096;
+    std::uint16_t recordSize = kRecordSize;
     std::uint32_t position = 0;
     std::vector<std::uint16_t> recordSizes;
     // In memory only: the tagged records hold their bytes compressed.

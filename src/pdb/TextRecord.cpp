@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "pdb/DocHeaderRecord.h"
 #include "pdb/PalmDocCodec.h"
 
 namespace rtfqdoc {
@@ -15,10 +16,10 @@ bool compressRecord(TextRecord& record, int compress) {
     if (compressing && bytes.size() > record.sizeLimit()) return false;
     const std::size_t capacity = compressing ? palmdocCompressBound(bytes.size()) : record.sizeLimit();
 
-    // Records of 4096 bytes are worked on the stack and copied back into the
+    // Records of the standard size are worked on the stack and copied back into the
     // record's own storage: no allocation per record, and no record keeps a
     // work area twice its size.
-    std::array<std::uint8_t, palmdocCompressBound(4096)> local;
+    std::array<std::uint8_t, palmdocCompressBound(DocHeaderRecord::kRecordSize)> local;
     std::vector<std::uint8_t> large;
     std::uint8_t* work = local.data();
     if (capacity > local.size()) {
