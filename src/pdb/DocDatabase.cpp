@@ -140,8 +140,6 @@ int DocDatabase::putBytes(const std::uint8_t* data, unsigned count) {
     return static_cast<int>(count);
 }
 
-bool DocDatabase::reservedSlot(OutputStream&) { return true; }
-
 bool DocDatabase::write(OutputStream& stream) {
     // Tagged records that stayed plain would be read back as compressed data;
     // better no file than one that cannot be decoded.

@@ -63,10 +63,6 @@ public:
     // The same as putByte for each byte in turn, copied a record's worth at a
     // time: count, or -1 when no record is current (nothing stored).
     int putBytes(const std::uint8_t* data, unsigned count);
-    // Does nothing and succeeds: kept so the interface's slots stay in order
-    // (the two export slots before it are free functions of the layers that
-    // know RTF).
-    virtual bool reservedSlot(OutputStream& stream);
 
     // Compresses every text-area record unless the text already is; then the
     // version says compressed. True when already compressed; false, with
