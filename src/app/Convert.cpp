@@ -23,11 +23,11 @@ bool holdsRtfMark(const char (&head)[10], std::size_t read) {
     return read >= 4 && std::strstr(head, "\\rtf") != nullptr;
 }
 
-// The RTF test of isRtfFile, made on the input the conversion reads rather
-// than on its path: opening the path again could find the file gone (and
-// pass a vanished input over as not RTF) or another file in its place, and
-// on a pipe it would swallow the first bytes. The bytes taken are given
-// back, so nothing has to seek.
+// The RTF test, made on the input the conversion reads rather than on its
+// path: opening the path again could find the file gone (and pass a
+// vanished input over as not RTF) or another file in its place, and on a
+// pipe it would swallow the first bytes. The bytes taken are given back, so
+// nothing has to seek.
 bool startsAsRtf(PushbackReader& reader) {
     char head[10] = {};
     int taken = 0;
@@ -36,15 +36,6 @@ bool startsAsRtf(PushbackReader& reader) {
     return holdsRtfMark(head, static_cast<std::size_t>(taken));
 }
 }  // namespace
-
-bool isRtfFile(const char* path) {
-    std::FILE* file = std::fopen(path, "r");
-    if (!file) return false;
-    char head[10] = {};
-    std::size_t read = std::fread(head, 1, 9, file);
-    std::fclose(file);
-    return holdsRtfMark(head, read);
-}
 
 ExitStatus convert(const char* inputPath, const char* outputPath, const char* title, bool compress,
              bool keepStyleSheet, bool keepPictures) {

@@ -25,9 +25,6 @@ ExitStatus compressInPlace(const char* path);
 ExitStatus convert(const char* inputPath, const char* outputPath, const char* title, bool compress,
              bool keepStyleSheet, bool keepPictures);
 
-// True when the file opens for reading and its first nine bytes hold "\rtf".
-bool isRtfFile(const char* path);
-
 // -d: a Palm text database becomes RTF. An unopenable input or output gives
 // CannotOpen, an unreadable database BadDatabase, both with no output file. A
 // failed export gives WriteFailed and leaves an existing output file as it

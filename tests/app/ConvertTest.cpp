@@ -41,7 +41,9 @@ std::string run(const std::string& input, const std::string& output, const char*
 
 constexpr const char* kSmallRtf = "{\\rtf1\\ansi Hello\\par}";
 
-TEST(IsRtfFile, LooksForRtfInTheFirstNineBytes) {
+// Only an input with "\\rtf" in its first nine bytes is converted; any other
+// is skipped with success and no output.
+TEST(Convert, LooksForRtfInTheFirstNineBytes) {
     TempFolder folder;
     struct Case {
         const char* name;
@@ -57,9 +59,11 @@ TEST(IsRtfFile, LooksForRtfInTheFirstNineBytes) {
     };
     for (const Case& c : cases) {
         writeFile(folder.file("in"), c.bytes);
-        EXPECT_EQ(isRtfFile(folder.file("in").c_str()), c.expected) << c.name;
+        std::filesystem::remove(folder.file("out.pdb"));
+        EXPECT_EQ(run(folder.file("in"), folder.file("out.pdb")), "true 0") << c.name;
+        EXPECT_EQ(exists(folder.file("out.pdb")), c.expected) << c.name;
     }
-    EXPECT_FALSE(isRtfFile(folder.file("missing").c_str()));
+    EXPECT_EQ(run(folder.file("missing"), folder.file("out.pdb")), "false 2");
 }
 
 TEST(Convert, WritesARichDocumentWithTitleTypeCreatorVersionAndDates) {
