@@ -16,7 +16,6 @@ public:
     // Version bits.
     static constexpr std::uint16_t kUncompressedBit = 1;
     static constexpr std::uint16_t kCompressedBit = 2;
-    static constexpr std::uint16_t kRichDocumentBit = 4;
 
     DocHeaderRecord(std::uint8_t attribute, std::uint32_t uniqueId) : PalmRecord(attribute, uniqueId) {}
 
