@@ -58,7 +58,7 @@ TEST(CommandLineTest, ArgumentListsSelectModeOrUsage) {
         EXPECT_EQ(result.status, c.status) << c.name;
         std::string expected = c.status == 1   ? usage()
                                : c.status == 0 ? std::string()
-                                               : "Error processing files (" + std::to_string(c.status) + ")\n";
+                                               : test::failureLine(c.status);
         EXPECT_EQ(result.output, expected) << c.name;
     }
 }

@@ -18,6 +18,8 @@
 namespace rtfqdoc {
 namespace {
 
+using test::failureLine;
+
 using test::Bytes;
 using test::bytesOf;
 using test::docHeaderBytes;
@@ -30,7 +32,6 @@ using test::writeFile;
 
 const std::string kFixtures = std::string(RTFQDOC_TEST_DATA) + "/pdb/";
 
-std::string failureLine(int code) { return "Error processing files (" + std::to_string(code) + ")\n"; }
 
 Bytes compressed(const std::string& text) {
     Bytes out(palmdocCompressBound(text.size()));

@@ -16,6 +16,8 @@
 namespace rtfqdoc {
 namespace {
 
+using test::failureLine;
+
 using test::readFile;
 using test::runProgram;
 using test::TempFolder;
@@ -24,7 +26,6 @@ using test::writeFile;
 const std::string kProlog = "{\\rtf1\\ansi \\ansicpg1252 ";
 const std::string kPlainParagraph = "\n\\pard \\ql \\fi0 \\li0 \\ri0 \\sb0 \\sa0 ";
 
-std::string failureLine(int code) { return "Error processing files (" + std::to_string(code) + ")\n"; }
 
 std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 

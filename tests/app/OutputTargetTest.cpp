@@ -33,6 +33,8 @@
 namespace rtfqdoc {
 namespace {
 
+using test::failureLine;
+
 using test::Bytes;
 using test::readFile;
 using test::runProgram;
@@ -42,7 +44,6 @@ using test::writeFile;
 constexpr uid_t kNobody = 65534;
 constexpr const char* kRtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 One paragraph.\\par Another {\\b one}.}";
 
-std::string failureLine(int code) { return "Error processing files (" + std::to_string(code) + ")\n"; }
 
 // An uncompressed PalmDOC text database of two records.
 Bytes textDatabase() {

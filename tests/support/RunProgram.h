@@ -50,4 +50,7 @@ inline ProgramResult runProgram(const std::string& program, const std::vector<st
     return result;
 }
 
+// The one line the program prints when a run fails with status code.
+inline std::string failureLine(int code) { return "Error processing files (" + std::to_string(code) + ")\n"; }
+
 }  // namespace rtfqdoc::test
