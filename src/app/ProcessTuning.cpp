@@ -10,9 +10,12 @@
 #include "pdb/ParallelRecords.h"
 
 #if defined(__linux__) && defined(__GLIBC__)
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <cstring>
 #endif
 
 namespace rtfqdoc {
@@ -28,9 +31,26 @@ constexpr std::size_t kRegion = std::size_t{256} << 20;
 // growth asks for no more than it needs (a large pad could make an
 // allocation fail on a machine with little memory).
 constexpr int kDefaultTopPad = 128 * 1024;
+
+// Whether the kernel backs advised memory with large pages: its setting reads
+// "always [madvise] never" with the one in force in brackets. Where it says
+// never (or cannot be read) the tuning only costs: decoding 10 MB measured
+// a tenth slower with it there, for no gain. Read with plain system calls,
+// before the heap is touched.
+bool kernelOffersLargePages() {
+    const int fd = open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char setting[128];
+    const ssize_t length = read(fd, setting, sizeof setting - 1);
+    close(fd);
+    if (length <= 0) return false;
+    setting[length] = '\0';
+    return std::strstr(setting, "[always]") || std::strstr(setting, "[madvise]");
+}
 }  // namespace
 
 void preferLargePages() {
+    if (!kernelOffersLargePages()) return;
     // One arena and no separate mappings: every buffer, those of worker
     // threads included, comes from the advised region, and freed buffers are
     // reused rather than unmapped and faulted in afresh. The largest
