@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "pdb/ParallelRecords.h"
 #include "pdb/RecordInputStream.h"
@@ -30,6 +31,30 @@ std::unique_ptr<BookmarkRecord> asBookmark(PalmRecord& record) {
 // What compressRecord refuses, known before any record is touched.
 bool canCompress(const TextRecord* record) {
     return record && record->size() != 0 && record->size() <= record->sizeLimit();
+}
+
+// Compresses (compress = 1) or decompresses (0) every record given, handing
+// the workers batches of about batchBytes: a flood of small records (an
+// attachment each) would otherwise pay per record for a call through the
+// job's std::function and a turn at the counter all workers share. Records
+// of a full record's size still go one per batch. Records are independent,
+// so the bytes do not depend on the batches.
+bool codeRecords(const std::vector<TextRecord*>& records, std::size_t batchBytes, int compress) {
+    std::vector<unsigned> starts;  // batch b is records [starts[b], starts[b + 1])
+    std::size_t held = batchBytes;
+    for (unsigned i = 0; i < records.size(); ++i) {
+        if (held >= batchBytes) {
+            starts.push_back(i);
+            held = 0;
+        }
+        held += records[i]->size();
+    }
+    starts.push_back(static_cast<unsigned>(records.size()));
+    return forEachRecord(0, static_cast<unsigned>(starts.size() - 1), [&records, &starts, compress](unsigned batch) {
+        for (unsigned i = starts[batch]; i < starts[batch + 1]; ++i)
+            if (!compressRecord(*records[i], compress)) return false;
+        return true;
+    });
 }
 }  // namespace
 
@@ -191,10 +216,14 @@ bool DocDatabase::compressText() {
     if (header_->compressed()) return true;
     computeRecordSizes();
     const unsigned count = textRecordCount();
-    for (unsigned i = 1; i <= count; ++i)
-        if (!canCompress(textRecord(i))) return false;
+    std::vector<TextRecord*> records;
+    records.reserve(count);
+    for (unsigned i = 1; i <= count; ++i) {
+        records.push_back(textRecord(i));
+        if (!canCompress(records.back())) return false;
+    }
     // Checked first, so a failure leaves every record as it was.
-    if (!forEachRecord(1, count + 1, [this](unsigned i) { return compressRecord(*textRecord(i), 1); })) return false;
+    if (!codeRecords(records, recordSizeLimit_, 1)) return false;
     header_->version =
         static_cast<std::uint16_t>((header_->version & ~DocHeaderRecord::kUncompressedBit) | DocHeaderRecord::kCompressedBit);
     return true;
@@ -204,18 +233,14 @@ bool DocDatabase::packTagged() {
     if (!header_ || header_->compressed() || header_->tagsCompressed) return false;
     computeRecordSizes();
     const unsigned count = textRecordCount();
-    bool anyTagged = false;
+    std::vector<TextRecord*> tagged;
     for (unsigned i = 1; i <= count; ++i) {
-        const TextRecord* text = textRecord(i);
+        TextRecord* text = textRecord(i);
         if (!text || (text->category() != 0 && !canCompress(text))) return false;
-        anyTagged |= text->category() != 0;
+        if (text->category() != 0) tagged.push_back(text);
     }
     // Most documents have no tagged record: no workers to wake for them.
-    if (anyTagged && !forEachRecord(1, count + 1, [this](unsigned i) {
-            TextRecord& text = *textRecord(i);
-            return text.category() == 0 || compressRecord(text, 1);
-        }))
-        return false;
+    if (!tagged.empty() && !codeRecords(tagged, recordSizeLimit_, 1)) return false;
     header_->tagsCompressed = true;
     return true;
 }
@@ -223,15 +248,15 @@ bool DocDatabase::packTagged() {
 bool DocDatabase::decompressRecords() {
     if (recordCount() == 0 || !header_) return false;
     const unsigned count = header_->recordCount;
-    for (unsigned i = 1; i <= count; ++i)
-        if (i >= recordCount() || !textRecord(i)) return false;
     const bool all = header_->compressed(), tagged = header_->tagsCompressed;
+    std::vector<TextRecord*> stored;  // the records stored compressed
+    for (unsigned i = 1; i <= count; ++i) {
+        TextRecord* text = i < recordCount() ? textRecord(i) : nullptr;
+        if (!text) return false;
+        if (all || (text->category() != 0 && tagged)) stored.push_back(text);
+    }
     // Nothing stored compressed: no workers to wake.
-    if ((all || tagged) && !forEachRecord(1, count + 1, [this, all, tagged](unsigned i) {
-            TextRecord& text = *textRecord(i);
-            return !(all || (text.category() != 0 && tagged)) || compressRecord(text, 0);
-        }))
-        return false;
+    if (!stored.empty() && !codeRecords(stored, recordSizeLimit_, 0)) return false;
     header_->version =
         static_cast<std::uint16_t>((header_->version & ~DocHeaderRecord::kCompressedBit) | DocHeaderRecord::kUncompressedBit);
     header_->tagsCompressed = false;

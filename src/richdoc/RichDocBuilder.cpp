@@ -356,10 +356,24 @@ bool RichDocBuilder::WriteAttachment(std::uint8_t category, richdoc::AttachmentK
                                      std::uint32_t length) {
     if (length == 0) return true;
     std::uint8_t previous = stream_->category();
-    const std::uint8_t head[2] = {richdoc::AttachmentItem, kind};
-    bool written = stream_->setCategory(category) &&
-                   stream_->writeBytes(head, 2) == 2 && stream_->writeLong(length) &&
-                   stream_->writeBytes(data, length) == static_cast<int>(length);
+    // Code, kind and the length in big-endian order.
+    std::array<std::uint8_t, kBlockSize> item;
+    item[0] = richdoc::AttachmentItem;
+    item[1] = kind;
+    for (std::size_t i = 0; i < 4; ++i) item[2 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+    if (!stream_->setCategory(category)) return false;
+    bool written;
+    if (length <= kBlockSize - kAttachmentHeadSize) {
+        // A small attachment reaches its record in one piece: the record
+        // takes its exact size at once instead of growing three times, which
+        // a flood of small pictures paid for in every record.
+        std::memcpy(item.data() + kAttachmentHeadSize, data, length);
+        const auto size = static_cast<unsigned>(kAttachmentHeadSize + length);
+        written = stream_->writeBytes(item.data(), size) == static_cast<int>(size);
+    } else {
+        written = stream_->writeBytes(item.data(), kAttachmentHeadSize) == static_cast<int>(kAttachmentHeadSize) &&
+                  stream_->writeBytes(data, length) == static_cast<int>(length);
+    }
     return written && stream_->setCategory(previous);
 }
 
