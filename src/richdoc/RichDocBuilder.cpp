@@ -309,33 +309,14 @@ bool RichDocBuilder::AddBookmark(const char* name) {
     return fits();
 }
 
-std::uint64_t RichDocBuilder::pictureKey(std::string_view uniqueId, std::string_view data) {
-    // Pictures with an identifier are told apart by it and their length, the
-    // others by their bytes.
-    const std::size_t named = std::hash<std::string_view>{}(uniqueId.empty() ? data : uniqueId);
-    return static_cast<std::uint64_t>(named) * 0x9E3779B97F4A7C15u ^ data.size();
-}
-
-std::size_t RichDocBuilder::findPicture(const char* uniqueId, const char* data, std::uint32_t length) const {
-    const std::string_view id(uniqueId), bytes(data, length);
-    const auto [first, last] = pictureIndex_.equal_range(pictureKey(id, bytes));
-    for (auto candidate = first; candidate != last; ++candidate) {
-        const PictureEntry& entry = pictures_[candidate->second];
-        if (entry.data.size() != length || entry.uniqueId != id) continue;
-        if (!id.empty() || entry.data == bytes) return candidate->second;
-    }
-    return pictures_.size();
-}
-
 bool RichDocBuilder::AddPicture(const char* uniqueId, const char* data, std::uint32_t length) {
     // A reader may go on after a refusal: a document that no longer fits
     // stores nothing more.
     if (tooLarge_) return false;
-    if (!uniqueId) uniqueId = "";
-    std::size_t number = findPicture(uniqueId, data, length);
-    if (number == pictures_.size()) {
-        pictures_.push_back(PictureEntry{uniqueId, std::string(data, length)});
-        pictureIndex_.emplace(pictureKey(pictures_.back().uniqueId, pictures_.back().data), number);
+    bool added = false;
+    const std::size_t number =
+        pictures_.add(uniqueId ? std::string_view(uniqueId) : std::string_view(), std::string_view(data, length), added);
+    if (added) {
         if (length != 0 && recordSize_ != 0) pictureRecords_ += recordsFor(kAttachmentHeadSize + length, recordSize_);
         recheckAt_ = 0;
     }
@@ -512,9 +493,11 @@ bool RichDocBuilder::EndDocument() {
                     static_cast<std::uint32_t>(styleSheet_.size()));
     WriteAttachment(richdoc::kAttachmentCategory, richdoc::InfoAttachment, documentInfo_.data(),
                     static_cast<std::uint32_t>(documentInfo_.size()));
-    for (const PictureEntry& picture : pictures_)
-        WriteAttachment(richdoc::kAttachmentCategory, richdoc::PictureAttachment, picture.data.data(),
-                        static_cast<std::uint32_t>(picture.data.size()));
+    for (std::size_t number = 0; number < pictures_.size(); ++number) {
+        const std::string_view data = pictures_[number].data;
+        WriteAttachment(richdoc::kAttachmentCategory, richdoc::PictureAttachment, data.data(),
+                        static_cast<std::uint32_t>(data.size()));
+    }
     stream_->setCategory(richdoc::kBodyCategory);
 
     const std::uint32_t namesSize = static_cast<std::uint32_t>(keepFontNames());

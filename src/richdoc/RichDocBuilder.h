@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "doc/TextStreamWriter.h"
 #include "richdoc/ParagraphList.h"
+#include "richdoc/PictureStore.h"
 
 namespace rtfqdoc {
 
@@ -130,11 +130,6 @@ private:
         bool used = false;
         std::uint16_t number = 0;
     };
-    struct PictureEntry {
-        std::string uniqueId;
-        std::string data;
-    };
-
     bool setFlag(std::uint8_t flag, bool on);
     std::vector<const FontEntry*> fontsByNumber() const;
     // The size of the font names that fit their item; runs in fonts left
@@ -149,14 +144,10 @@ private:
     // Hands bytes to the stream, through the block while one is open.
     bool put(const void* data, std::size_t size);
     bool flushBlock();
-    std::size_t findPicture(const char* uniqueId, const char* data, std::uint32_t length) const;
-    static std::uint64_t pictureKey(std::string_view uniqueId, std::string_view data);
 
     std::string styleSheet_;
     std::string documentInfo_;
-    std::vector<PictureEntry> pictures_;
-    // Picture numbers by a hash of what tells pictures apart.
-    std::unordered_multimap<std::uint64_t, std::size_t> pictureIndex_;
+    PictureStore pictures_;
     ParagraphList body_;
     std::vector<FontEntry> fonts_;
     // Fonts of earlier tables that runs name, by number.

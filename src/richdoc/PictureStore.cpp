@@ -1,0 +1,74 @@
+#include "richdoc/PictureStore.h"
+
+#include <cstring>
+#include <functional>
+
+namespace rtfqdoc {
+
+std::uint64_t PictureStore::keyOf(std::string_view uniqueId, std::string_view data) {
+    const std::size_t named = std::hash<std::string_view>{}(uniqueId.empty() ? data : uniqueId);
+    return static_cast<std::uint64_t>(named) * 0x9E3779B97F4A7C15u ^ data.size();
+}
+
+bool PictureStore::matches(const Entry& entry, std::string_view uniqueId, std::string_view data) const {
+    if (entry.length != data.size() || std::string_view(entry.bytes, entry.idLength) != uniqueId) return false;
+    return !uniqueId.empty() || std::string_view(entry.bytes + entry.idLength, entry.length) == data;
+}
+
+std::size_t PictureStore::add(std::string_view uniqueId, std::string_view data, bool& added) {
+    const std::uint64_t key = keyOf(uniqueId, data);
+    added = false;
+    if (!slots_.empty()) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = key & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+            const Entry& entry = entries_[slots_[slot] - 1];
+            if (entry.key == key && matches(entry, uniqueId, data)) return slots_[slot] - 1;
+        }
+    }
+    entries_.push_back({keep(uniqueId, data), key, uniqueId.size(), data.size()});
+    added = true;
+    if (2 * entries_.size() > slots_.size()) {
+        grow();
+    } else {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = key & mask;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+    }
+    return entries_.size() - 1;
+}
+
+const char* PictureStore::keep(std::string_view uniqueId, std::string_view data) {
+    const std::size_t size = uniqueId.size() + data.size();
+    char* at;
+    if (size > kChunk / 4) {
+        // A large picture gets a block of its own size: a chunk that could
+        // hold it would leave most of itself unused.
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        at = blocks_.back().get();
+    } else {
+        if (size > left_) {
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
+            free_ = blocks_.back().get();
+            left_ = kChunk;
+        }
+        at = free_;
+        free_ += size;
+        left_ -= size;
+    }
+    if (!uniqueId.empty()) std::memcpy(at, uniqueId.data(), uniqueId.size());
+    if (!data.empty()) std::memcpy(at + uniqueId.size(), data.data(), data.size());
+    return at;
+}
+
+void PictureStore::grow() {
+    slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t number = 0; number < entries_.size(); ++number) {
+        std::size_t slot = entries_[number].key & mask;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = static_cast<std::uint32_t>(number + 1);
+    }
+}
+
+}  // namespace rtfqdoc

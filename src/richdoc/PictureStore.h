@@ -1,0 +1,56 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace rtfqdoc {
+
+// The distinct pictures of a document, numbered from 0 in the order first
+// added. Pictures with an identifier are told apart by it and their length,
+// the others by their bytes. Small pictures are packed side by side into
+// shared 64 KiB chunks and found through one open-addressed table of
+// numbers: a document of tens of thousands of tiny pictures costs no
+// allocation per picture, and memory close to their bytes.
+class PictureStore {
+public:
+    struct Picture {
+        std::string_view uniqueId;
+        std::string_view data;
+    };
+
+    // The number of the picture with this identifier ("" for none) and data,
+    // added first when it is new; added reports which.
+    std::size_t add(std::string_view uniqueId, std::string_view data, bool& added);
+    std::size_t size() const { return entries_.size(); }
+    Picture operator[](std::size_t number) const {
+        const Entry& entry = entries_[number];
+        return {{entry.bytes, entry.idLength}, {entry.bytes + entry.idLength, entry.length}};
+    }
+
+private:
+    static constexpr std::size_t kChunk = 64 * 1024;
+
+    struct Entry {
+        const char* bytes;  // the identifier, then the data
+        std::uint64_t key;
+        std::size_t idLength;
+        std::size_t length;
+    };
+
+    static std::uint64_t keyOf(std::string_view uniqueId, std::string_view data);
+    bool matches(const Entry& entry, std::string_view uniqueId, std::string_view data) const;
+    const char* keep(std::string_view uniqueId, std::string_view data);
+    void grow();
+
+    std::vector<Entry> entries_;
+    // Picture number + 1 by key, 0 for a free slot; a power of two long,
+    // never more than half full.
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;  // room left in the last chunk
+    std::size_t left_ = 0;
+};
+
+}  // namespace rtfqdoc
