@@ -12,8 +12,11 @@ namespace rtfqdoc {
 
 using namespace palmdoc;
 
-std::size_t palmdocCompress(const std::uint8_t* input, std::size_t length, std::uint8_t* output) {
-    PalmDocMatchFinder finder(input, length);
+namespace {
+
+template <class Finder>
+std::size_t compressWith(const std::uint8_t* input, std::size_t length, std::uint8_t* output) {
+    Finder finder(input, length);
     PalmDocTokenWriter writer(output);
     std::size_t p = 0;
     while (p < length) {
@@ -27,6 +30,13 @@ std::size_t palmdocCompress(const std::uint8_t* input, std::size_t length, std::
         }
     }
     return writer.finish();
+}
+
+}  // namespace
+
+std::size_t palmdocCompress(const std::uint8_t* input, std::size_t length, std::uint8_t* output) {
+    if (length <= PalmDocShortMatchFinder::kMaxLength) return compressWith<PalmDocShortMatchFinder>(input, length, output);
+    return compressWith<PalmDocMatchFinder>(input, length, output);
 }
 
 namespace {

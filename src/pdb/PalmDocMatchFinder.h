@@ -14,6 +14,25 @@ struct PalmDocMatch {
     std::size_t distance;
 };
 
+namespace palmdoc {
+
+// Equal leading bytes, up to 10, of the input at a and the ten bytes whose
+// first eight are head and last two tail.
+inline std::size_t equalUpToTen(const std::uint8_t* a, std::uint64_t head, std::uint16_t tail) {
+    const std::size_t first = leadingZeroBytes(load64(a) ^ head);
+    const std::size_t second = leadingZeroBytes(static_cast<std::uint16_t>(load16(a + 8) ^ tail));
+    return first + (first == 8 ? second : 0);
+}
+
+// A hash of bits bits of the first three bytes at a, which has at least four.
+inline std::uint16_t hashOfThree(const std::uint8_t* a, unsigned bits) {
+    const std::uint32_t word = load32(a);
+    const std::uint32_t key = std::endian::native == std::endian::little ? word & 0xFFFFFFu : word >> 8;
+    return static_cast<std::uint16_t>((key * 2654435761u) >> (32 - bits));
+}
+
+}  // namespace palmdoc
+
 // Finds, for any position of the input, the match the forward scan of the
 // window settles on: the longest earlier occurrence within the last 2047
 // bytes, at most 10 bytes long and never taking in the last input byte,
@@ -78,21 +97,7 @@ private:
     static constexpr std::size_t kIndexed = palmdoc::kWindow + kSegment;
     static constexpr unsigned kMaxHashBits = 12;
 
-    // Equal leading bytes, up to 10, of the input at a and the ten bytes
-    // whose first eight are head and last two tail.
-    static std::size_t equalUpToTen(const std::uint8_t* a, std::uint64_t head, std::uint16_t tail) {
-        using namespace palmdoc;
-        const std::size_t first = leadingZeroBytes(load64(a) ^ head);
-        const std::size_t second = leadingZeroBytes(static_cast<std::uint16_t>(load16(a + 8) ^ tail));
-        return first + (first == 8 ? second : 0);
-    }
-
-    // Of the first three bytes at a position that has at least four.
-    std::uint16_t hash(std::size_t position) const {
-        const std::uint32_t word = palmdoc::load32(input_ + position);
-        const std::uint32_t key = std::endian::native == std::endian::little ? word & 0xFFFFFFu : word >> 8;
-        return static_cast<std::uint16_t>((key * 2654435761u) >> (32 - hashBits_));
-    }
+    std::uint16_t hash(std::size_t position) const { return palmdoc::hashOfThree(input_ + position, hashBits_); }
 
     // A plain scan would compare the window at every position. Instead every
     // position from the window start of p to kSegment positions past p is
@@ -137,6 +142,80 @@ private:
     std::uint16_t cursor_[std::size_t{1} << kMaxHashBits];
     std::uint16_t hashes_[kIndexed];
     std::uint16_t sorted_[kIndexed];
+};
+
+// The same matches as PalmDocMatchFinder for an input of at most kMaxLength
+// bytes, such as a record that holds one small attachment: it lies whole
+// inside the window, so every earlier position is a candidate. Its index is
+// a chain per hash through the positions in ascending order, made in one
+// pass; the counting sort's three passes, two of them over every bucket,
+// would cost more than the few queries.
+class PalmDocShortMatchFinder {
+public:
+    static constexpr std::size_t kMaxLength = 512;
+
+    // length is at most kMaxLength.
+    PalmDocShortMatchFinder(const std::uint8_t* input, std::size_t length) : input_(input), length_(length) {
+        using namespace palmdoc;
+        // Positions up to length - 4 are enough: no query is made later.
+        if (length <= kMinMatch) return;
+        const std::size_t count = length - kMinMatch;
+        while ((std::size_t{1} << hashBits_) < count) ++hashBits_;
+        std::fill_n(first_, std::size_t{1} << hashBits_, kEnd);
+        for (std::size_t r = count; r-- > 0;) {
+            const std::uint16_t bucket = hash(r);
+            next_[r] = first_[bucket];
+            first_[bucket] = static_cast<std::uint16_t>(r);
+        }
+    }
+
+    PalmDocMatch find(std::size_t p) {
+        using namespace palmdoc;
+        const std::size_t cap = std::min(kMaxMatch, length_ - p - 1);
+        if (cap < kMinMatch) return {0, 0};
+        // The walk of PalmDocMatchFinder::find along a chain; p is in its
+        // own chain, which ends the walk there at the latest.
+        const auto self = static_cast<std::uint16_t>(p);
+        std::size_t best = kMinMatch - 1;
+        std::uint16_t bestAt = self;
+        const std::uint8_t* const here = input_ + p;
+        if (cap == kMaxMatch) {
+            const std::uint64_t head = load64(here);
+            const std::uint16_t tail = load16(here + 8);
+            for (std::uint16_t candidate = first_[hash(p)]; candidate < self; candidate = next_[candidate]) {
+                if (input_[candidate + best] != here[best]) continue;
+                const std::size_t equal = equalUpToTen(input_ + candidate, head, tail);
+                const bool longer = equal > best;
+                best = longer ? equal : best;
+                bestAt = longer ? candidate : bestAt;
+                if (equal == kMaxMatch) break;
+            }
+        } else {
+            for (std::uint16_t candidate = first_[hash(p)]; candidate < self; candidate = next_[candidate]) {
+                std::size_t equal = 0;
+                while (equal < cap && input_[candidate + equal] == here[equal]) ++equal;
+                if (equal > best) {
+                    best = equal;
+                    bestAt = candidate;
+                    if (equal == cap) break;
+                }
+            }
+        }
+        if (best < kMinMatch) return {0, 0};
+        return {best, static_cast<std::size_t>(self - bestAt)};
+    }
+
+private:
+    // Past every position: the end of every chain.
+    static constexpr std::uint16_t kEnd = kMaxLength;
+
+    std::uint16_t hash(std::size_t position) const { return palmdoc::hashOfThree(input_ + position, hashBits_); }
+
+    const std::uint8_t* input_;
+    std::size_t length_;
+    unsigned hashBits_ = 4;
+    std::uint16_t first_[kMaxLength];  // the first position of each hash
+    std::uint16_t next_[kMaxLength];  // the next position of the same hash
 };
 
 }  // namespace rtfqdoc

@@ -170,6 +170,20 @@ TEST(PalmDocCompressOracle, InputsLongerThanARecordMatchTheForwardScanToo) {
     }
 }
 
+// Inputs of up to 512 bytes have a finder of their own; every kind at the
+// lengths on both sides of that seam, and the shortest that hold a match.
+TEST(PalmDocCompressOracle, LengthsAroundTheShortInputSeamMatchTheForwardScan) {
+    Random random(512);
+    test::GuardedBuffer guarded(4096);
+    ASSERT_TRUE(guarded.valid());
+    const std::size_t lengths[] = {1, 3, 4, 5, 11, 12, 13, 50, 510, 511, 512, 513, 514};
+    for (std::size_t r = 0; r < 20; ++r)
+        for (const Kind& kind : kKinds)
+            for (const std::size_t length : lengths)
+                ASSERT_NO_FATAL_FAILURE(
+                    expectCompressedLikeTheForwardScan(guarded, kind.generate(random, length), kind.name, r));
+}
+
 // Token streams mostly well formed, with back-references now and then
 // reaching before the start or at distance 0, cut anywhere, or decoded
 // with too small a limit.
