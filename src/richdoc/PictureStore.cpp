@@ -17,25 +17,30 @@ bool PictureStore::matches(const Entry& entry, std::string_view uniqueId, std::s
 
 std::size_t PictureStore::add(std::string_view uniqueId, std::string_view data, bool& added) {
     const std::uint64_t key = keyOf(uniqueId, data);
+    const std::uint64_t high = key & ~std::uint64_t{0xFFFFFFFF};
     added = false;
     if (!slots_.empty()) {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t slot = key & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
-            const Entry& entry = entries_[slots_[slot] - 1];
-            if (entry.key == key && matches(entry, uniqueId, data)) return slots_[slot] - 1;
+            if ((slots_[slot] & ~std::uint64_t{0xFFFFFFFF}) != high) continue;
+            const std::size_t number = (slots_[slot] & 0xFFFFFFFF) - 1;
+            if (entries_[number].key == key && matches(entries_[number], uniqueId, data)) return number;
         }
     }
     entries_.push_back({keep(uniqueId, data), key, uniqueId.size(), data.size()});
     added = true;
-    if (2 * entries_.size() > slots_.size()) {
+    if (4 * entries_.size() > 3 * slots_.size())
         grow();
-    } else {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t slot = key & mask;
-        while (slots_[slot] != 0) slot = (slot + 1) & mask;
-        slots_[slot] = static_cast<std::uint32_t>(entries_.size());
-    }
+    else
+        place(key, entries_.size() - 1);
     return entries_.size() - 1;
+}
+
+void PictureStore::place(std::uint64_t key, std::size_t number) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = key & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = slotOf(key, number);
 }
 
 const char* PictureStore::keep(std::string_view uniqueId, std::string_view data) {
@@ -63,12 +68,7 @@ const char* PictureStore::keep(std::string_view uniqueId, std::string_view data)
 
 void PictureStore::grow() {
     slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), 0);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t number = 0; number < entries_.size(); ++number) {
-        std::size_t slot = entries_[number].key & mask;
-        while (slots_[slot] != 0) slot = (slot + 1) & mask;
-        slots_[slot] = static_cast<std::uint32_t>(number + 1);
-    }
+    for (std::size_t number = 0; number < entries_.size(); ++number) place(entries_[number].key, number);
 }
 
 }  // namespace rtfqdoc

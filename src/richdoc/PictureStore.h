@@ -40,14 +40,20 @@ private:
     };
 
     static std::uint64_t keyOf(std::string_view uniqueId, std::string_view data);
+    static std::uint64_t slotOf(std::uint64_t key, std::size_t number) {
+        return (key & ~std::uint64_t{0xFFFFFFFF}) | (number + 1);
+    }
     bool matches(const Entry& entry, std::string_view uniqueId, std::string_view data) const;
+    void place(std::uint64_t key, std::size_t number);
     const char* keep(std::string_view uniqueId, std::string_view data);
     void grow();
 
     std::vector<Entry> entries_;
-    // Picture number + 1 by key, 0 for a free slot; a power of two long,
-    // never more than half full.
-    std::vector<std::uint32_t> slots_;
+    // By key: the key's high half over the picture number + 1, 0 for a free
+    // slot; a power of two long, at most three quarters full. A probe reads
+    // only this table: the pictures themselves are looked at once the halves
+    // agree, so a new picture costs no scattered reads.
+    std::vector<std::uint64_t> slots_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* free_ = nullptr;  // room left in the last chunk
     std::size_t left_ = 0;
