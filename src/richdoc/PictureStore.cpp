@@ -1,5 +1,6 @@
 #include "richdoc/PictureStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -24,10 +25,12 @@ std::size_t PictureStore::add(std::string_view uniqueId, std::string_view data, 
         for (std::size_t slot = key & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
             if ((slots_[slot] & ~std::uint64_t{0xFFFFFFFF}) != high) continue;
             const std::size_t number = (slots_[slot] & 0xFFFFFFFF) - 1;
-            if (entries_[number].key == key && matches(entries_[number], uniqueId, data)) return number;
+            if (number >= releasedNumbers_ && entries_[number].key == key && matches(entries_[number], uniqueId, data))
+                return number;
         }
     }
-    entries_.push_back({keep(uniqueId, data), key, uniqueId.size(), data.size()});
+    entries_.push_back(
+        {keep(uniqueId, data), key, static_cast<std::uint32_t>(uniqueId.size()), static_cast<std::uint32_t>(data.size())});
     added = true;
     if (4 * entries_.size() > 3 * slots_.size())
         grow();
@@ -45,25 +48,37 @@ void PictureStore::place(std::uint64_t key, std::size_t number) {
 
 const char* PictureStore::keep(std::string_view uniqueId, std::string_view data) {
     const std::size_t size = uniqueId.size() + data.size();
+    const std::size_t number = entries_.size();
     char* at;
     if (size > kChunk / 4) {
         // A large picture gets a block of its own size: a chunk that could
         // hold it would leave most of itself unused.
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        at = blocks_.back().get();
+        blocks_.push_back({std::make_unique_for_overwrite<char[]>(size), number});
+        at = blocks_.back().bytes.get();
     } else {
-        if (size > left_) {
-            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kChunk));
-            free_ = blocks_.back().get();
+        if (chunk_ == kNoChunk || size > left_) {
+            blocks_.push_back({std::make_unique_for_overwrite<char[]>(kChunk), number});
+            chunk_ = blocks_.size() - 1;
+            free_ = blocks_.back().bytes.get();
             left_ = kChunk;
         }
         at = free_;
         free_ += size;
         left_ -= size;
+        blocks_[chunk_].last = number;
     }
     if (!uniqueId.empty()) std::memcpy(at, uniqueId.data(), uniqueId.size());
     if (!data.empty()) std::memcpy(at + uniqueId.size(), data.data(), data.size());
     return at;
+}
+
+void PictureStore::releaseBefore(std::size_t number) {
+    releasedNumbers_ = std::max(releasedNumbers_, number);
+    for (; released_ < blocks_.size() && blocks_[released_].last < number; ++released_) {
+        blocks_[released_].bytes.reset();
+        // Pictures added later start a chunk of their own.
+        if (released_ == chunk_) chunk_ = kNoChunk;
+    }
 }
 
 void PictureStore::grow() {

@@ -24,19 +24,32 @@ public:
     // added first when it is new; added reports which.
     std::size_t add(std::string_view uniqueId, std::string_view data, bool& added);
     std::size_t size() const { return entries_.size(); }
+    // A picture not released yet.
     Picture operator[](std::size_t number) const {
         const Entry& entry = entries_[number];
         return {{entry.bytes, entry.idLength}, {entry.bytes + entry.idLength, entry.length}};
     }
+    // Gives up the pictures numbered below number, freeing their memory as
+    // far as no later picture shares it: a writer that has passed them hands
+    // the memory on to what it writes. They may not be read afterwards, and
+    // add no longer finds them (the same picture added again gets a new
+    // number).
+    void releaseBefore(std::size_t number);
 
 private:
     static constexpr std::size_t kChunk = 64 * 1024;
 
+    // Identifiers and data are each shorter than 4 GiB (the data's length
+    // comes as 32 bits, an identifier is at most 255 bytes).
     struct Entry {
         const char* bytes;  // the identifier, then the data
         std::uint64_t key;
-        std::size_t idLength;
-        std::size_t length;
+        std::uint32_t idLength;
+        std::uint32_t length;
+    };
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t last;  // the highest picture number in it
     };
 
     static std::uint64_t keyOf(std::string_view uniqueId, std::string_view data);
@@ -54,8 +67,12 @@ private:
     // only this table: the pictures themselves are looked at once the halves
     // agree, so a new picture costs no scattered reads.
     std::vector<std::uint64_t> slots_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* free_ = nullptr;  // room left in the last chunk
+    std::vector<Block> blocks_;
+    std::size_t released_ = 0;        // blocks [0, released_) are freed
+    std::size_t releasedNumbers_ = 0;  // pictures [0, releasedNumbers_) are given up
+    static constexpr std::size_t kNoChunk = static_cast<std::size_t>(-1);
+    std::size_t chunk_ = kNoChunk;  // the block small pictures go to
+    char* free_ = nullptr;          // and the room left in it
     std::size_t left_ = 0;
 };
 

@@ -497,6 +497,9 @@ bool RichDocBuilder::EndDocument() {
         const std::string_view data = pictures_[number].data;
         WriteAttachment(richdoc::kAttachmentCategory, richdoc::PictureAttachment, data.data(),
                         static_cast<std::uint32_t>(data.size()));
+        // The records written take the memory of the pictures written:
+        // a flood of pictures is not held twice in full.
+        pictures_.releaseBefore(number + 1);
     }
     stream_->setCategory(richdoc::kBodyCategory);
 

@@ -62,6 +62,29 @@ TEST(PictureStore, KeepsEveryPictureWholeAndFindsItAgain) {
     }
 }
 
+// Released as a writer passes them, the pictures not yet passed stay whole,
+// even those that share a chunk with released ones or follow a large one;
+// a released picture added again is a new one, in memory of its own.
+TEST(PictureStore, ReleasingPassedPicturesKeepsTheRestWhole) {
+    std::vector<std::size_t> sizes(3000, 45);
+    sizes[100] = 20000;  // its own block, between pictures of one chunk
+    sizes[2000] = 70000;
+    const std::vector<Added> pictures = picturesOfSizes(sizes);
+    PictureStore store;
+    bool added = false;
+    for (const Added& picture : pictures) store.add(picture.uniqueId, picture.data, added);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        ASSERT_EQ(store[i].data, pictures[i].data) << i;
+        ASSERT_EQ(store[i].uniqueId, pictures[i].uniqueId) << i;
+        store.releaseBefore(i + 1);
+    }
+    EXPECT_EQ(store.add(pictures[5].uniqueId, pictures[5].data, added), pictures.size());
+    EXPECT_TRUE(added);
+    EXPECT_EQ(store[pictures.size()].data, pictures[5].data);
+    EXPECT_EQ(store.add(pictures[5].uniqueId, pictures[5].data, added), pictures.size());
+    EXPECT_FALSE(added);
+}
+
 // An identifier and bytes that hash alike still name different pictures.
 TEST(PictureStore, AnIdentifierIsNotTakenForEqualBytes) {
     PictureStore store;
