@@ -49,11 +49,15 @@ bool PalmDatabase::write(OutputStream& stream) {
     std::uint32_t offset = listEnd + static_cast<std::uint32_t>(appInfo_.size());
     for (unsigned i = 0; i < numberOfRecords; ++i) {
         PalmRecord& entry = *records_[i];
-        std::uint32_t id = entry.uniqueId();
-        if (!stream.writeLong(offset) || stream.putByte(entry.attribute()) == -1 ||
-            stream.putByte((id >> 16) & 0xFF) == -1 || stream.putByte((id >> 8) & 0xFF) == -1 ||
-            stream.putByte(id & 0xFF) == -1)
-            return false;
+        const std::uint32_t id = entry.uniqueId();
+        // Offset (big-endian), attribute byte, the ID's low three bytes: one
+        // write per entry, which a database of many small records feels.
+        const std::uint8_t bytes[kRecordEntrySize] = {
+            static_cast<std::uint8_t>(offset >> 24), static_cast<std::uint8_t>(offset >> 16),
+            static_cast<std::uint8_t>(offset >> 8),  static_cast<std::uint8_t>(offset),
+            entry.attribute(),                       static_cast<std::uint8_t>(id >> 16),
+            static_cast<std::uint8_t>(id >> 8),      static_cast<std::uint8_t>(id)};
+        if (stream.writeBytes(bytes, kRecordEntrySize) != static_cast<int>(kRecordEntrySize)) return false;
         offset += entry.size();
     }
     if (!stream.writeWord(0)) return false;
