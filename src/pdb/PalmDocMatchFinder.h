@@ -148,7 +148,7 @@ private:
 // bytes, such as a record that holds one small attachment: it lies whole
 // inside the window, so every earlier position is a candidate. Its index is
 // a chain per hash through the positions in ascending order, made in one
-// pass; the counting sort's three passes, two of them over every bucket,
+// pass; the counting sort's four passes, two of them over every bucket,
 // would cost more than the few queries.
 class PalmDocShortMatchFinder {
 public:

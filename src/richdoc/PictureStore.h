@@ -62,7 +62,8 @@ private:
     void grow();
 
     std::vector<Entry> entries_;
-    // By key: the key's high half over the picture number + 1, 0 for a free
+    // By key: the key's high half over the picture number + 1 (numbers stay
+    // far below 2^32 - 1: their entries alone would take 100 GB), 0 for a free
     // slot; a power of two long, at most three quarters full. A probe reads
     // only this table: the pictures themselves are looked at once the halves
     // agree, so a new picture costs no scattered reads.
