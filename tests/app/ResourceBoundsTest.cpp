@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -308,17 +309,23 @@ TEST_P(Growth, FourTimesTheInputTakesAboutFourTimesTheTimeWithinTheMemoryBound) 
             out << "}";
             ASSERT_TRUE(out.good());
         }
-        const test::ChildResult result = runCase(folder, growth.flags, input);
-        ASSERT_FALSE(result.killed) << "did not finish";
-        ASSERT_TRUE(result.exited) << "died of signal " << result.signal;
-        ASSERT_EQ(result.status, 0) << result.output;
-        const auto inputSize = static_cast<long>(std::filesystem::file_size(input));
-        const auto outputSize = static_cast<long>(std::filesystem::file_size(folder.file("output")));
-        const long boundKb = (2 * std::max(inputSize, outputSize) / 1024 + 32 * kMegabyte) * kAllowanceFactor;
-        EXPECT_LE(result.maxResidentKb, boundKb)
-            << count << " pieces: input " << inputSize / 1000000 << " MB, document " << outputSize / 1000000
-            << " MB, peak " << result.maxResidentKb / kMegabyte << " MB";
-        cpuSeconds[run] = result.cpuSeconds;
+        // Processor time also counts page faults and waits that other work
+        // on the machine lengthens: the quickest of a few runs is the one
+        // compared.
+        cpuSeconds[run] = std::numeric_limits<double>::max();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const test::ChildResult result = runCase(folder, growth.flags, input);
+            ASSERT_FALSE(result.killed) << "did not finish";
+            ASSERT_TRUE(result.exited) << "died of signal " << result.signal;
+            ASSERT_EQ(result.status, 0) << result.output;
+            const auto inputSize = static_cast<long>(std::filesystem::file_size(input));
+            const auto outputSize = static_cast<long>(std::filesystem::file_size(folder.file("output")));
+            const long boundKb = (2 * std::max(inputSize, outputSize) / 1024 + 32 * kMegabyte) * kAllowanceFactor;
+            EXPECT_LE(result.maxResidentKb, boundKb)
+                << count << " pieces: input " << inputSize / 1000000 << " MB, document " << outputSize / 1000000
+                << " MB, peak " << result.maxResidentKb / kMegabyte << " MB";
+            cpuSeconds[run] = std::min(cpuSeconds[run], result.cpuSeconds);
+        }
         unlink(input.c_str());
     }
     // A floor keeps a fast small run from making the ratio noise.
