@@ -16,7 +16,13 @@ namespace rtfqdoc {
 // so a picture of many megabytes costs about its size.
 class GroupCapture {
 public:
-    explicit GroupCapture(RtfTokenizer& tokenizer) : tokenizer_(tokenizer) {}
+    explicit GroupCapture(RtfTokenizer& tokenizer) : tokenizer_(tokenizer), text_(ownText_) {}
+    // Captures into buffer, which outlives this capture: a reader that
+    // captures many groups (a flood of small pictures) reuses one buffer
+    // instead of reserving and freeing one per group.
+    GroupCapture(RtfTokenizer& tokenizer, std::string& buffer) : tokenizer_(tokenizer), text_(buffer) {}
+    GroupCapture(const GroupCapture&) = delete;
+    GroupCapture& operator=(const GroupCapture&) = delete;
 
     // Fills text() with the group rebuilt from its start: "{" (unless name
     // starts with one), "\" (unless name starts with one), name, then the
@@ -40,7 +46,8 @@ private:
     int copyControlWord(Sink& sink);
 
     RtfTokenizer& tokenizer_;
-    std::string text_;
+    std::string ownText_;
+    std::string& text_;
 };
 
 // The identifier of a picture group: the bytes from one byte after the first

@@ -279,30 +279,40 @@ int RtfReader::closeGroupAndAnnounce() {
 
 int RtfReader::captureDestination(const char* name, void (RtfReader::*hook)(const char*)) {
     if (const int code = closeGroup()) return code;
-    GroupCapture capture(tokenizer_);
+    GroupCapture capture(tokenizer_, captured_);
     if (const int code = capture.capture(name)) return code;
     (this->*hook)(capture.text().c_str());
+    releaseLargeCapture();
     return 0;
 }
 
 int RtfReader::readPicture() {
     if (const int code = closeGroup()) return code;
-    GroupCapture capture(tokenizer_);
+    GroupCapture capture(tokenizer_, captured_);
     if (const int code = capture.capture(word_.name)) return code;
     const std::string& text = capture.text();
     const std::string identifier = pictureIdentifier(text);
     Picture(identifier.c_str(), text.c_str(), static_cast<std::int32_t>(text.size()));
+    releaseLargeCapture();
     return 0;
+}
+
+void RtfReader::releaseLargeCapture() {
+    // A picture of many megabytes is not held for the rest of the document;
+    // the usual first reservation stays for the next group.
+    constexpr std::size_t kKept = 64 * 1024;
+    if (captured_.capacity() > kKept) std::string().swap(captured_);
 }
 
 int RtfReader::readBookmark() {
     if (const int code = closeGroup()) return code;
-    GroupCapture capture(tokenizer_);
+    GroupCapture capture(tokenizer_, captured_);
     if (const int code = capture.capture("")) return code;
     // A bookmark with no letter or digit in its name could never be found
     // again: it is not raised.
     const std::string name = bookmarkName(capture.text());
     if (!name.empty()) Bookmark(name.c_str());
+    releaseLargeCapture();
     return 0;
 }
 

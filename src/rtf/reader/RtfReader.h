@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "doc/DocumentReader.h"
@@ -125,6 +126,7 @@ private:
     int captureDestination(const char* name, void (RtfReader::*hook)(const char*));
     int readPicture();
     int readBookmark();
+    void releaseLargeCapture();
 
     RtfTokenizer tokenizer_;
     RtfControlWord word_;
@@ -133,6 +135,9 @@ private:
     PropertyAnnouncer announcer_;
     GroupStack groups_;
     ShadingPalette shading_;
+    // The text of the last captured group (style sheet, information,
+    // picture, bookmark), kept between captures.
+    std::string captured_;
     // Characters of a \u escape's fallback still to be dropped; a brace ends
     // the fallback early.
     std::int32_t fallbackLeft_ = 0;

@@ -24,6 +24,7 @@ TEST(GroupCapture, RebuildsStyleSheetAndInfoGroups) {
 
 TEST(GroupCapture, ReadsPicturesWithIdentifierAndBinaryData) {
     const std::string longId(300, 'a');
+    const std::string bigData(100'000, 'f');
     const HookCase cases[] = {
         {"identifier", "{\\pict{\\*\\blipuid 00ff}\\pngblip 89504e47}",
          "Picture [00ff] {\\pict{\\*\\blipuid 00ff}\\pngblip 89504e47}\n"},
@@ -35,6 +36,11 @@ TEST(GroupCapture, ReadsPicturesWithIdentifierAndBinaryData) {
         {"bin data is taken whole", "{\\pict\\pngblip\\bin4 }{\\x}y", "Picture [] {\\pict\\pngblip\\bin4 }{\\x}\nText y\n"},
         {"bin data in a nested group", "{\\pict{\\bin2 }}}}y", "Picture [] {\\pict{\\bin2 }}}}\nText y\n"},
         {"control: other words with parameters", "{\\pict\\picw10\\bing2 }y", "Picture [] {\\pict\\picw10\\bing2 }\nText y\n"},
+        // Captures share one buffer: a group keeps none of the one before.
+        {"a shorter picture after a longer one", "{\\pict{\\*\\blipuid 00ff}\\pngblip 89504e47}{\\pict 01}",
+         "Picture [00ff] {\\pict{\\*\\blipuid 00ff}\\pngblip 89504e47}\nPicture [] {\\pict01}\n"},
+        {"a small picture after one larger than the buffer kept", "{\\pict " + bigData + "}{\\pict 02}",
+         "Picture [] {\\pict" + bigData + "}\nPicture [] {\\pict02}\n"},
     };
     expectHooks(cases);
 }
