@@ -31,6 +31,48 @@ inline std::uint16_t hashOfThree(const std::uint8_t* a, unsigned bits) {
     return static_cast<std::uint16_t>((key * 2654435761u) >> (32 - bits));
 }
 
+// The walk both match finders make over the candidates for the position at
+// here, which lies self bytes past origin: the longest match of at most cap
+// bytes, the farthest back of equally long ones. Candidates are positions
+// relative to origin in ascending order, from candidate on, each next one
+// given by next(candidate); the walk ends at the first one not below self
+// (self itself is always among them). Inlined into each finder, so the
+// candidate list costs no call.
+template <typename Next>
+inline PalmDocMatch longestMatch(const std::uint8_t* origin, const std::uint8_t* here, std::size_t cap,
+                                 std::uint16_t self, std::uint16_t candidate, Next next) {
+    std::size_t best = kMinMatch - 1;
+    std::uint16_t bestAt = self;
+    if (cap == kMaxMatch) {
+        const std::uint64_t head = load64(here);
+        const std::uint16_t tail = load16(here + 8);
+        for (; candidate < self; candidate = next(candidate)) {
+            // Only a candidate that agrees at the byte after the best so
+            // far can beat it; most are ruled out by that one byte.
+            if (origin[candidate + best] != here[best]) continue;
+            const std::size_t equal = equalUpToTen(origin + candidate, head, tail);
+            // Selects, not a branch: which candidate wins is data.
+            const bool longer = equal > best;
+            best = longer ? equal : best;
+            bestAt = longer ? candidate : bestAt;
+            if (equal == kMaxMatch) break;
+        }
+    } else {
+        for (; candidate < self; candidate = next(candidate)) {
+            const std::uint8_t* there = origin + candidate;
+            std::size_t equal = 0;
+            while (equal < cap && there[equal] == here[equal]) ++equal;
+            if (equal > best) {
+                best = equal;
+                bestAt = candidate;
+                if (equal == cap) break;
+            }
+        }
+    }
+    if (best < kMinMatch) return {0, 0};
+    return {best, static_cast<std::size_t>(self - bestAt)};
+}
+
 }  // namespace palmdoc
 
 // Finds, for any position of the input, the match the forward scan of the
@@ -57,38 +99,10 @@ public:
         while (sorted_[k] < first) ++k;
         cursor_[bucket] = k;
 
-        std::size_t best = kMinMatch - 1;
-        std::uint16_t bestAt = self;
-        const std::uint8_t* const origin = input_ + base_;
-        const std::uint8_t* const here = input_ + p;
-        if (cap == kMaxMatch) {
-            const std::uint64_t head = load64(here);
-            const std::uint16_t tail = load16(here + 8);
-            for (std::uint16_t candidate; (candidate = sorted_[k]) < self; ++k) {
-                // Only a candidate that agrees at the byte after the best so
-                // far can beat it; most are ruled out by that one byte.
-                if (origin[candidate + best] != here[best]) continue;
-                const std::size_t equal = equalUpToTen(origin + candidate, head, tail);
-                // Selects, not a branch: which candidate wins is data.
-                const bool longer = equal > best;
-                best = longer ? equal : best;
-                bestAt = longer ? candidate : bestAt;
-                if (equal == kMaxMatch) break;
-            }
-        } else {
-            for (std::uint16_t candidate; (candidate = sorted_[k]) < self; ++k) {
-                const std::uint8_t* there = origin + candidate;
-                std::size_t equal = 0;
-                while (equal < cap && there[equal] == here[equal]) ++equal;
-                if (equal > best) {
-                    best = equal;
-                    bestAt = candidate;
-                    if (equal == cap) break;
-                }
-            }
-        }
-        if (best < kMinMatch) return {0, 0};
-        return {best, static_cast<std::size_t>(self - bestAt)};
+        // The bucket lies side by side in sorted_: the next candidate is
+        // the next entry.
+        return longestMatch(input_ + base_, input_ + p, cap, self, sorted_[k],
+                            [this, k](std::uint16_t) mutable { return sorted_[++k]; });
     }
 
 private:
@@ -173,36 +187,9 @@ public:
         using namespace palmdoc;
         const std::size_t cap = std::min(kMaxMatch, length_ - p - 1);
         if (cap < kMinMatch) return {0, 0};
-        // The walk of PalmDocMatchFinder::find along a chain; p is in its
-        // own chain, which ends the walk there at the latest.
-        const auto self = static_cast<std::uint16_t>(p);
-        std::size_t best = kMinMatch - 1;
-        std::uint16_t bestAt = self;
-        const std::uint8_t* const here = input_ + p;
-        if (cap == kMaxMatch) {
-            const std::uint64_t head = load64(here);
-            const std::uint16_t tail = load16(here + 8);
-            for (std::uint16_t candidate = first_[hash(p)]; candidate < self; candidate = next_[candidate]) {
-                if (input_[candidate + best] != here[best]) continue;
-                const std::size_t equal = equalUpToTen(input_ + candidate, head, tail);
-                const bool longer = equal > best;
-                best = longer ? equal : best;
-                bestAt = longer ? candidate : bestAt;
-                if (equal == kMaxMatch) break;
-            }
-        } else {
-            for (std::uint16_t candidate = first_[hash(p)]; candidate < self; candidate = next_[candidate]) {
-                std::size_t equal = 0;
-                while (equal < cap && input_[candidate + equal] == here[equal]) ++equal;
-                if (equal > best) {
-                    best = equal;
-                    bestAt = candidate;
-                    if (equal == cap) break;
-                }
-            }
-        }
-        if (best < kMinMatch) return {0, 0};
-        return {best, static_cast<std::size_t>(self - bestAt)};
+        // p is in its own chain, which ends the walk there at the latest.
+        return longestMatch(input_, input_ + p, cap, static_cast<std::uint16_t>(p), first_[hash(p)],
+                            [this](std::uint16_t candidate) { return next_[candidate]; });
     }
 
 private:
