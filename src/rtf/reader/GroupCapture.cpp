@@ -103,13 +103,13 @@ int GroupCapture::copyControlWord(Sink& sink) {
     return 0;
 }
 
-int GroupCapture::capture(const char* name) {
-    text_.clear();
-    text_.reserve(kInitialCapacity);
-    if (name[0] != '{') text_ += '{';
-    if (name[0] != '\\') text_ += '\\';
-    text_ += name;
-    return scan(Keep{text_});
+int GroupCapture::capture(const char* name, std::string& text) {
+    text.clear();
+    text.reserve(kInitialCapacity);
+    if (name[0] != '{') text += '{';
+    if (name[0] != '\\') text += '\\';
+    text += name;
+    return scan(Keep{text});
 }
 
 int GroupCapture::discard() { return scan(Drop{}); }

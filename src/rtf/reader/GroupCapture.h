@@ -16,26 +16,19 @@ namespace rtfqdoc {
 // so a picture of many megabytes costs about its size.
 class GroupCapture {
 public:
-    explicit GroupCapture(RtfTokenizer& tokenizer) : tokenizer_(tokenizer), text_(ownText_) {}
-    // Captures into buffer, which outlives this capture: a reader that
-    // captures many groups (a flood of small pictures) reuses one buffer
-    // instead of reserving and freeing one per group.
-    GroupCapture(RtfTokenizer& tokenizer, std::string& buffer) : tokenizer_(tokenizer), text_(buffer) {}
-    GroupCapture(const GroupCapture&) = delete;
-    GroupCapture& operator=(const GroupCapture&) = delete;
+    explicit GroupCapture(RtfTokenizer& tokenizer) : tokenizer_(tokenizer) {}
 
-    // Fills text() with the group rebuilt from its start: "{" (unless name
+    // Replaces text by the group rebuilt from its start: "{" (unless name
     // starts with one), "\" (unless name starts with one), name, then the
-    // raw bytes through the closing brace. 0 on success; CaptureTooLarge
+    // raw bytes through the closing brace. The caller owns text, so that one
+    // buffer can serve every group of a document (a flood of small pictures
+    // then reserves no buffer per picture). 0 on success; CaptureTooLarge
     // when the text would pass 2^31 - 1 bytes, EndInsideDestination when the
     // input ends first. Running out of memory throws std::bad_alloc.
-    int capture(const char* name);
+    int capture(const char* name, std::string& text);
     // Reads the rest of the group and keeps nothing: 0, or
     // EndInsideDestination when the input ends first.
     int discard();
-
-    // The captured text; zero-terminated, the zero not counted.
-    const std::string& text() const { return text_; }
 
 private:
     template <typename Sink>
@@ -46,8 +39,6 @@ private:
     int copyControlWord(Sink& sink);
 
     RtfTokenizer& tokenizer_;
-    std::string ownText_;
-    std::string& text_;
 };
 
 // The identifier of a picture group: the bytes from one byte after the first

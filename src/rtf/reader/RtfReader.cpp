@@ -279,20 +279,17 @@ int RtfReader::closeGroupAndAnnounce() {
 
 int RtfReader::captureDestination(const char* name, void (RtfReader::*hook)(const char*)) {
     if (const int code = closeGroup()) return code;
-    GroupCapture capture(tokenizer_, captured_);
-    if (const int code = capture.capture(name)) return code;
-    (this->*hook)(capture.text().c_str());
+    if (const int code = GroupCapture(tokenizer_).capture(name, captured_)) return code;
+    (this->*hook)(captured_.c_str());
     releaseLargeCapture();
     return 0;
 }
 
 int RtfReader::readPicture() {
     if (const int code = closeGroup()) return code;
-    GroupCapture capture(tokenizer_, captured_);
-    if (const int code = capture.capture(word_.name)) return code;
-    const std::string& text = capture.text();
-    const std::string identifier = pictureIdentifier(text);
-    Picture(identifier.c_str(), text.c_str(), static_cast<std::int32_t>(text.size()));
+    if (const int code = GroupCapture(tokenizer_).capture(word_.name, captured_)) return code;
+    const std::string identifier = pictureIdentifier(captured_);
+    Picture(identifier.c_str(), captured_.c_str(), static_cast<std::int32_t>(captured_.size()));
     releaseLargeCapture();
     return 0;
 }
@@ -306,11 +303,10 @@ void RtfReader::releaseLargeCapture() {
 
 int RtfReader::readBookmark() {
     if (const int code = closeGroup()) return code;
-    GroupCapture capture(tokenizer_, captured_);
-    if (const int code = capture.capture("")) return code;
+    if (const int code = GroupCapture(tokenizer_).capture("", captured_)) return code;
     // A bookmark with no letter or digit in its name could never be found
     // again: it is not raised.
-    const std::string name = bookmarkName(capture.text());
+    const std::string name = bookmarkName(captured_);
     if (!name.empty()) Bookmark(name.c_str());
     releaseLargeCapture();
     return 0;
