@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <ctime>
 
 #include "app/Drivers.h"
 #include "support/PrintExitStatus.h"
@@ -64,9 +63,9 @@ TEST(CompressInPlaceTest, CompressesATxt2pdbdocFileThatTxt2pdbdocReadsBack) {
     ASSERT_EQ(runProgram(txt2pdbdoc, {"-c", "Peer Book", text, pdb}).status, 0);
     chmod(pdb.c_str(), 0640);
 
-    std::time_t before = std::time(nullptr);
+    std::int64_t before = folder.fileClockNow();
     auto result = runProgram(RTFQDOC_BINARY, {"-c", pdb});
-    std::time_t after = std::time(nullptr);
+    std::int64_t after = folder.fileClockNow();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "");
 

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
-
 #include "pdb/PalmHeader.h"
 #include "support/TempFolder.h"
 
@@ -16,11 +14,11 @@ namespace {
 TEST(FileDatesTest, DatesCountFrom1904ByPathAndByDescriptor) {
     test::TempFolder folder;
     std::string path = folder.file("dated");
-    std::time_t before = std::time(nullptr);
+    std::int64_t before = folder.fileClockNow();
     test::writeFile(path, {1});
     timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-    std::time_t after = std::time(nullptr);
+    std::int64_t after = folder.fileClockNow();
 
     FileDates byPath, byDescriptor;
     ASSERT_TRUE(readFileDates(path.c_str(), byPath));
@@ -31,12 +29,10 @@ TEST(FileDatesTest, DatesCountFrom1904ByPathAndByDescriptor) {
 
     EXPECT_EQ(byPath.modified, 1000000000u + kPalmEpochOffset);
     // The birth time where the file system has one (the file was made just
-    // now), else the modification time. File times come from the kernel's
-    // coarse clock, which may still show the second before time() does.
-    std::uint32_t created = byPath.created - kPalmEpochOffset;
-    EXPECT_TRUE(created == 1000000000u ||
-                (created + 1 >= static_cast<std::uint32_t>(before) && created <= static_cast<std::uint32_t>(after)))
-        << created;
+    // now), else the modification time.
+    std::int64_t created = byPath.created - kPalmEpochOffset;
+    EXPECT_TRUE(created == 1000000000 || (created >= before && created <= after))
+        << created << " not in " << before << ".." << after;
     EXPECT_EQ(byDescriptor.created, byPath.created);
     EXPECT_EQ(byDescriptor.modified, byPath.modified);
 }

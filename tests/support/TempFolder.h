@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 // A fresh folder under the system's temporary folder, removed with its
 // contents when the object goes, and small whole-file helpers.
@@ -34,6 +35,18 @@ public:
         for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // Now by the clock that stamps this folder's files, in Unix seconds.
+    // In a container or on a network file system that clock can be seconds
+    // away from time(), so dates taken from files are checked against it.
+    std::int64_t fileClockNow() const {
+        std::string marker = file(".clock");
+        { std::ofstream touch(marker, std::ios::trunc); }
+        struct stat info {};
+        std::int64_t now = ::stat(marker.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_mtim.tv_sec) : -1;
+        std::filesystem::remove(marker);
+        return now;
     }
 
 private:
