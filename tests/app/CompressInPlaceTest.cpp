@@ -63,9 +63,9 @@ TEST(CompressInPlaceTest, CompressesATxt2pdbdocFileThatTxt2pdbdocReadsBack) {
     ASSERT_EQ(runProgram(txt2pdbdoc, {"-c", "Peer Book", text, pdb}).status, 0);
     chmod(pdb.c_str(), 0640);
 
-    std::int64_t before = folder.fileClockNow();
+    std::int64_t before = folder.fileClockNow().earliest;
     auto result = runProgram(RTFQDOC_BINARY, {"-c", pdb});
-    std::int64_t after = folder.fileClockNow();
+    std::int64_t after = folder.fileClockNow().latest;
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "");
 

@@ -14,11 +14,11 @@ namespace {
 TEST(FileDatesTest, DatesCountFrom1904ByPathAndByDescriptor) {
     test::TempFolder folder;
     std::string path = folder.file("dated");
-    std::int64_t before = folder.fileClockNow();
+    std::int64_t before = folder.fileClockNow().earliest;
     test::writeFile(path, {1});
     timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-    std::int64_t after = folder.fileClockNow();
+    std::int64_t after = folder.fileClockNow().latest;
 
     FileDates byPath, byDescriptor;
     ASSERT_TRUE(readFileDates(path.c_str(), byPath));

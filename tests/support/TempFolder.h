@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 // A fresh folder under the system's temporary folder, removed with its
@@ -37,16 +39,29 @@ public:
         return names;
     }
 
-    // Now by the clock that stamps this folder's files, in Unix seconds.
-    // In a container or on a network file system that clock can be seconds
-    // away from time(), so dates taken from files are checked against it.
-    std::int64_t fileClockNow() const {
+    // Now, as the earliest and latest of time() and the birth and modification
+    // times the file system gives a file made at this moment. In a container
+    // or on a network file system those clocks can be seconds apart, so a
+    // date taken from a file is checked against all of them.
+    struct Clock {
+        std::int64_t earliest, latest;
+    };
+    Clock fileClockNow() const {
+        std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+        Clock clock{now, now};
         std::string marker = file(".clock");
         { std::ofstream touch(marker, std::ios::trunc); }
-        struct stat info {};
-        std::int64_t now = ::stat(marker.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_mtim.tv_sec) : -1;
+        struct statx info {};
+        if (statx(AT_FDCWD, marker.c_str(), 0, STATX_MTIME | STATX_BTIME, &info) == 0) {
+            for (std::uint32_t field : {std::uint32_t{STATX_MTIME}, std::uint32_t{STATX_BTIME}}) {
+                if (!(info.stx_mask & field)) continue;
+                std::int64_t seconds = field == STATX_MTIME ? info.stx_mtime.tv_sec : info.stx_btime.tv_sec;
+                clock.earliest = std::min(clock.earliest, seconds);
+                clock.latest = std::max(clock.latest, seconds);
+            }
+        }
         std::filesystem::remove(marker);
-        return now;
+        return clock;
     }
 
 private:
