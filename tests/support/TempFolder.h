@@ -51,14 +51,14 @@ public:
         Clock clock{now, now};
         std::string marker = file(".clock");
         { std::ofstream touch(marker, std::ios::trunc); }
+        const auto widen = [&clock](std::int64_t seconds) {
+            clock.earliest = std::min(clock.earliest, seconds);
+            clock.latest = std::max(clock.latest, seconds);
+        };
         struct statx info {};
         if (statx(AT_FDCWD, marker.c_str(), 0, STATX_MTIME | STATX_BTIME, &info) == 0) {
-            for (std::uint32_t field : {std::uint32_t{STATX_MTIME}, std::uint32_t{STATX_BTIME}}) {
-                if (!(info.stx_mask & field)) continue;
-                std::int64_t seconds = field == STATX_MTIME ? info.stx_mtime.tv_sec : info.stx_btime.tv_sec;
-                clock.earliest = std::min(clock.earliest, seconds);
-                clock.latest = std::max(clock.latest, seconds);
-            }
+            if (info.stx_mask & STATX_MTIME) widen(info.stx_mtime.tv_sec);
+            if (info.stx_mask & STATX_BTIME) widen(info.stx_btime.tv_sec);
         }
         std::filesystem::remove(marker);
         return clock;
