@@ -194,7 +194,9 @@ bool DocDatabase::read(InputStream& stream) {
         if (auto mark = asBookmark(record(index))) replaceRecord(index, std::move(mark));
 
     textLength_ = header_->textLength;
-    header_->tagsCompressed = true;
+    // Only a rich document stores its tagged records compressed; a plain
+    // text database's categories say nothing about its bytes.
+    header_->tagsCompressed = hasTaggedRecords();
     return true;
 }
 
@@ -232,6 +234,9 @@ bool DocDatabase::compressText() {
 bool DocDatabase::packTagged() {
     if (!header_ || header_->compressed() || header_->tagsCompressed) return false;
     computeRecordSizes();
+    // A plain text database keeps every record as it is, whatever its
+    // category: it is read back the same way.
+    if (!hasTaggedRecords()) return true;
     const unsigned count = textRecordCount();
     std::vector<TextRecord*> tagged;
     for (unsigned i = 1; i <= count; ++i) {
@@ -265,7 +270,7 @@ bool DocDatabase::decompressRecords() {
 
 bool DocDatabase::decompressText() {
     if (!decompressRecords()) return false;
-    if (header_->recordCount == 0) return true;
+    if (header_->recordCount == 0 || !hasTaggedRecords()) return true;
     PalmRecord& first = record(1);
     if (first.category() == 0 || first.size() == 0 || first.byteAt(0) == kAttachmentItemCode) return true;
     return dropTagged();
@@ -295,6 +300,10 @@ bool DocDatabase::dropTagged() {
             ++i;
     }
     return true;
+}
+
+bool DocDatabase::hasTaggedRecords() const {
+    return isRichDocument() || (header_ && (header_->version & DocHeaderRecord::kRichDocumentBit) != 0);
 }
 
 bool DocDatabase::isRichDocument() const { return type == kRichDocumentType && creator == kRichDocumentCreator; }

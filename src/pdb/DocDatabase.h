@@ -12,8 +12,10 @@ namespace rtfqdoc {
 // A Palm database laid out as a PalmDOC text document: record 0 is a
 // DocHeaderRecord, records 1..N (the text area) are TextRecords of at most
 // the size limit each, and any records behind the text area are bookmarks.
-// Text-area records whose category is not 0 are tagged records, which are
-// always stored compressed. Records behind the text area that are not
+// In a rich document (see hasTaggedRecords), text-area
+// records whose category is not 0 are tagged records, which are always
+// stored compressed. In a plain text database a record's category is only
+// what a handheld noted about it: the record is text like any other. Records behind the text area that are not
 // bookmarks (notes and annotations some readers add) are kept as the bytes
 // they were read as, so that a database written back loses nothing.
 //
@@ -70,8 +72,8 @@ public:
     // than its limit). Records are worked on several threads at once.
     bool compressText();
     // Decompresses what is stored compressed, marks the text uncompressed,
-    // and drops foreign tagged records (record 1 tagged but not an
-    // attachment item). False for an empty database or when a record does
+    // and drops a rich document's foreign tagged records (record 1 tagged
+    // but not an attachment item). False for an empty database or when a record does
     // not decompress; other records may then be decompressed already, so the
     // database is fit only to be thrown away. Records are worked on several
     // threads at once.
@@ -86,7 +88,8 @@ public:
     // claims more text than the announced records hold: then some of the
     // records behind may be text that record 0 does not count.
     bool textAreaIsCertain();
-    // Compresses the tagged records of an uncompressed database. False, with
+    // Compresses the tagged records of an uncompressed rich document (a
+    // plain text database has none: true, nothing compressed). False, with
     // every record unchanged, when the text or the tags are already
     // compressed or a tagged record cannot be compressed.
     bool packTagged();
@@ -97,6 +100,12 @@ public:
     bool dropTagged();
     // Type QDOC and creator Qlon.
     bool isRichDocument() const;
+    // Whether the records' categories mean anything: only in a rich document
+    // (by type and creator, or by the rich-document bit of its version) are
+    // tagged records attachments, stored compressed. In a plain text
+    // database a handheld sets categories and its dirty bit on ordinary text
+    // records, which must not then be taken for compressed data.
+    bool hasTaggedRecords() const;
     // True when the text, after any white space (space, tab, line feed,
     // vertical tab, form feed, carriage return), begins with "{\rtf". The
     // text is read across record boundaries; no text is not RTF.

@@ -16,6 +16,8 @@ public:
     // Version bits.
     static constexpr std::uint16_t kUncompressedBit = 1;
     static constexpr std::uint16_t kCompressedBit = 2;
+    // Set in a rich document's version (5, 6).
+    static constexpr std::uint16_t kRichDocumentBit = 4;
 
     DocHeaderRecord(std::uint8_t attribute, std::uint32_t uniqueId) : PalmRecord(attribute, uniqueId) {}
 

@@ -9,15 +9,18 @@ int TextInputStream::getByte() { return -1; }
 int TextInputStream::ungetByte(int) { return -1; }
 
 unsigned TextInputStream::readChunk(const std::uint8_t*& data, unsigned& length) {
-    if (atEnd()) {
-        length = 0;
-        return 0;
+    // An empty record holds no text: handed out, its length of 0 would read
+    // as the end and silently cut off the records behind it.
+    while (!atEnd()) {
+        PalmRecord& text = database_.record(index_ + 1u);
+        ++index_;
+        if (text.size() == 0) continue;
+        data = text.data();
+        length = text.size();
+        return length;
     }
-    PalmRecord& text = database_.record(index_ + 1u);
-    data = text.data();
-    length = text.size();
-    ++index_;
-    return length;
+    length = 0;
+    return 0;
 }
 
 void TextInputStream::rewind() { index_ = 0; }

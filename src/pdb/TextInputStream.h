@@ -17,8 +17,9 @@ public:
     // -1: use readChunk.
     int getByte() override;
     int ungetByte(int byte) override;
-    // Points data at the next text-area record's bytes and sets length to its
-    // size; 0 once every record has been handed out.
+    // Points data at the next non-empty text-area record's bytes and sets
+    // length to its size; 0 once every record has been handed out. Empty
+    // records are passed over.
     unsigned readChunk(const std::uint8_t*& data, unsigned& length) override;
     // Back to record 1.
     void rewind() override;

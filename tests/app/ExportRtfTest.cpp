@@ -132,14 +132,27 @@ TEST(ExportRtfTest, AnInvalidItemStreamGivesAClosedDocumentAndFails) {
     EXPECT_TRUE(valid.ok);
 }
 
-TEST(ExportRtfTest, AnEmptyTextAreaOrAnEmptyRecordEndsTheDocument) {
+TEST(ExportRtfTest, AnEmptyTextAreaIsAnEmptyDocument) {
     Exported empty = exportRich({});
     EXPECT_TRUE(empty.ok);
     EXPECT_EQ(empty.rtf, kProlog + " }");
+}
 
-    Exported stopped = exportRich({{0, hex("05 000000000000000000000000")}, {0, ""}, {0, hex("07")}});
-    EXPECT_TRUE(stopped.ok);
-    EXPECT_EQ(stopped.rtf, kProlog + "\n\\pard \\ql \\fi0 \\li0 \\ri0 \\sb0 \\sa0  }");
+// An empty record holds no items; the records behind it are still read, so
+// an invalid item there still fails the decode.
+TEST(ExportRtfTest, AnEmptyRecordDoesNotEndTheDocument) {
+    const Bytes first = hex("05 000000000000000000000000") + hex("01 0003 00180000") + "One";
+    const Bytes second = hex("05 000000000000000000000000") + hex("01 0003 00180000") + "Two";
+    const std::string whole = rtfOfStream(first + second);
+    for (const auto& records : {std::vector<Record>{{0, first}, {0, second}},  // control
+                                std::vector<Record>{{0, first}, {0, ""}, {0, second}},
+                                std::vector<Record>{{0, ""}, {0, first}, {0, ""}, {0, ""}, {0, second}, {0, ""}}}) {
+        Exported exported = exportRich(records);
+        EXPECT_TRUE(exported.ok);
+        EXPECT_EQ(exported.rtf, whole);
+    }
+    EXPECT_NE(whole.find("Two"), std::string::npos);
+    EXPECT_FALSE(exportRich({{0, first}, {0, ""}, {0, hex("07")}}).ok);
 }
 
 }  // namespace

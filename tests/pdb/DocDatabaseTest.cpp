@@ -145,6 +145,7 @@ TEST(DocDatabaseTest, EmptyTextRecordCannotBeCompressed) {
 
 TEST(DocDatabaseTest, WriteRefusesATaggedRecordThatCannotBeCompressed) {
     DocDatabase database("Doc", 4096);
+    database.header()->version = 5;
     database.newRecord(0, 0);
     database.putByte('a');
     database.newRecord(2, 0);  // tagged and empty
@@ -232,7 +233,7 @@ TEST(DocDatabaseTest, TrailingRecordsAreKeptBookmarksOnlyInTheirExactShape) {
     Bytes note = bookmarkBytes("note", 2);  // a bookmark's head, then 786 more bytes
     for (int i = 0; note.size() < 806; ++i) note.push_back(static_cast<std::uint8_t>('a' + i % 26));
     PdbLayout layout;
-    layout.records = {{0x40, 0x123456, docHeaderBytes(1, 18, 2, {7, 11})},
+    layout.records = {{0x40, 0x123456, docHeaderBytes(5, 18, 2, {7, 11})},
                       {0x41, 6, bytesOf("foreign")},  // a tagged record of another format
                       {0x40, 7, bytesOf("hello world")},
                       {0x40, 8, bookmarkBytes("first", 0)},
@@ -353,20 +354,53 @@ TEST(DocDatabaseTest, ForeignTaggedRecordsAreDroppedWhenDecoding) {
         {"record 1 an attachment item", "\x06" "attach", "\x06" "attachbody"},
     };
     for (const Case& c : cases) {
-        Bytes file = docFile(1, {{1, 0, compressed(c.firstTagged)}, {0, 0, bytesOf("body")}, {2, 0, compressed("x")}});
+        Bytes file = docFile(5, {{1, 0, compressed(c.firstTagged)}, {0, 0, bytesOf("body")}, {2, 0, compressed("x")}});
         DocDatabase database("", 4096);
         ASSERT_TRUE(test::readDatabase(database, file));
         ASSERT_TRUE(database.decompressText()) << c.name;
         std::string all = text(database);
         EXPECT_EQ(all.substr(0, c.text.size()), c.text) << c.name;
     }
-    Bytes foreign = docFile(1, {{1, 0, compressed("foreign")}, {0, 0, bytesOf("body")}, {2, 0, compressed("x")}});
+    Bytes foreign = docFile(5, {{1, 0, compressed("foreign")}, {0, 0, bytesOf("body")}, {2, 0, compressed("x")}});
     DocDatabase database("", 4096);
     ASSERT_TRUE(test::readDatabase(database, foreign));
     ASSERT_TRUE(database.decompressText());
     EXPECT_EQ(database.recordCount(), 2u);
     EXPECT_EQ(database.header()->recordCount, 1);
     EXPECT_EQ(text(database), "body");
+}
+
+// A handheld marks the records of a plain text database with its dirty bit
+// and a category (attribute 0x41): the record is still plain text, neither
+// decompressed nor dropped as a rich document's attachment would be.
+TEST(DocDatabaseTest, RecordCategoriesOfAPlainTextDatabaseMeanNothing) {
+    const std::string first = "Caf\xE9 cr\xE8me ", second = "br\xFBl\xE9" "e {lie}";
+    for (const std::uint8_t marked : {0x00, 0x41}) {
+        for (const unsigned which : {1u, 2u}) {
+            SCOPED_TRACE(std::to_string(marked) + " on record " + std::to_string(which));
+            Bytes file = docFile(1, {{static_cast<std::uint8_t>(which == 1 ? marked : 0), 0, bytesOf(first)},
+                                     {static_cast<std::uint8_t>(which == 2 ? marked : 0), 0, bytesOf(second)}});
+            DocDatabase database("", 4096);
+            ASSERT_TRUE(test::readDatabase(database, file));
+            ASSERT_TRUE(database.decompressText());
+            EXPECT_EQ(text(database), first + second);
+            // Compressed in place and read back, the text is the same.
+            ASSERT_TRUE(database.compressText());
+            DocDatabase back("", 4096);
+            ASSERT_TRUE(test::readDatabase(back, test::writtenDatabase(database)));
+            ASSERT_TRUE(back.decompressText());
+            EXPECT_EQ(text(back), first + second);
+            EXPECT_EQ(back.record(which).attribute(), marked);
+        }
+    }
+    // Written uncompressed, a plain text database keeps its marked records
+    // as they are.
+    DocDatabase plain("Doc", 4096);
+    plain.newRecord(0x41, 0);
+    for (char c : first) plain.putByte(c);
+    DocDatabase back("", 4096);
+    ASSERT_TRUE(test::readDatabase(back, test::writtenDatabase(plain)));
+    EXPECT_EQ(textOf(back.record(1)), first);
 }
 
 TEST(DocDatabaseTest, DeleteRecordKeepsRecordZeroAndTheCounts) {

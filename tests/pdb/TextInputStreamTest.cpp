@@ -55,5 +55,25 @@ TEST(TextInputStreamTest, HandsOutEachTextRecordWholeThenZero) {
     EXPECT_EQ(text, "abcdefg");
 }
 
+// A chunk of length 0 means the end: an empty record in the middle is passed
+// over rather than handed out as one.
+TEST(TextInputStreamTest, EmptyRecordsArePassedOver) {
+    using namespace test;
+    PdbLayout layout;
+    layout.records = {{0, 0, docHeaderBytes(1, 7, 5)}, {0, 0, {}},           {0, 0, bytesOf("abc")},
+                      {0, 0, {}},                      {0, 0, bytesOf("defg")}, {0, 0, {}}};
+    Bytes file = pdbBytes(layout);
+    MemoryInputStream input(file.data(), file.size());
+    DocDatabase database("", 4096);
+    ASSERT_TRUE(database.read(input));
+    TextInputStream stream(database);
+    std::vector<unsigned> sizes;
+    const std::uint8_t* data = nullptr;
+    unsigned length = 0;
+    while (stream.readChunk(data, length) != 0) sizes.push_back(length);
+    EXPECT_EQ(sizes, (std::vector<unsigned>{3, 4}));
+    EXPECT_TRUE(stream.atEnd());
+}
+
 }  // namespace
 }  // namespace rtfqdoc

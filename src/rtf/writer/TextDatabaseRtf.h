@@ -8,12 +8,13 @@ namespace rtfqdoc {
 // decompressText), to out as RTF.
 //
 // When database.textIsRtf() (the text opens with "{\rtf") the text is copied
-// through byte for byte, with nothing added but the bookmarks: RTF stored in
-// a text database comes back as the RTF it was. Otherwise (a database
-// without text included) the output is the prolog
-// "{\rtf1\ansi \ansicpg1252 " and a line feed, the text with every line
-// feed preceded by "\par " and every other byte escaped as
-// RtfWriter::PutChar does, then " }" and a line feed.
+// through byte for byte, with nothing added: RTF stored in a text database
+// comes back as the RTF it was, and its bookmarks are left out (spliced in,
+// one could land inside a control word). Otherwise (a database without text
+// included) the output is the prolog "{\rtf1\ansi \ansicpg1252 " and a line
+// feed, the text with every line end (CR, LF or CR LF, also when split
+// between records) written as "\par " and one line feed, and every other
+// byte escaped as RtfWriter::PutChar does, then " }" and a line feed.
 //
 // Each bookmark record is written as "{\*\bkmkstart n}{\*\bkmkend n}" just
 // before the text byte at its position (counted from 0 across the text

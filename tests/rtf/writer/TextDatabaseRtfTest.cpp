@@ -61,7 +61,18 @@ std::string bookmarkText(const std::string& name) {
 TEST(TextDatabaseRtf, LinesBecomeParagraphsAndTextIsEscaped) {
     EXPECT_EQ(exportText({"line one\nx{y}"}), kProlog + "line one\\par \nx\\{y\\}" + kClose);
     EXPECT_EQ(exportText({"\x85\x93\t\\"}), kProlog + "\\'85\\ldblquote \\tab \\\\" + kClose);
-    EXPECT_EQ(exportText({"a\r\nb\n\n"}), kProlog + "a\r\\par \nb\\par \n\\par \n" + kClose);
+}
+
+// Each of CR, LF and CR LF ends one line, a CR LF also when the record
+// boundary falls between its two bytes; two CRs are two line ends.
+TEST(TextDatabaseRtf, EveryKindOfLineEndEndsOneLine) {
+    const std::string twoLines = kProlog + "Line one\\par \nLine two\\par \n" + kClose;
+    EXPECT_EQ(exportText({"Line one\nLine two\n"}), twoLines);  // control
+    EXPECT_EQ(exportText({"Line one\rLine two\r"}), twoLines);
+    EXPECT_EQ(exportText({"Line one\r\nLine two\r\n"}), twoLines);
+    EXPECT_EQ(exportText({"Line one\r", "\nLine two\r\n"}), twoLines);
+    EXPECT_EQ(exportText({"a\r\rb\n\rc\n\n"}),
+              kProlog + "a\\par \n\\par \nb\\par \n\\par \nc\\par \n\\par \n" + kClose);
 }
 
 TEST(TextDatabaseRtf, TextContinuesAcrossRecords) {
@@ -105,8 +116,10 @@ TEST(TextDatabaseRtf, BookmarkAtOrBehindTheEndIsNotWritten) {
     EXPECT_EQ(exportText({"xyz"}, {{"last", 2}}), kProlog + "xy" + bookmarkText("last") + "z" + kClose);
 }
 
-TEST(TextDatabaseRtf, PassThroughWritesOnlyTheBookmarks) {
-    EXPECT_EQ(exportText({"{\\rtf1 ab}"}, {{"m", 2}}), "{\\" + bookmarkText("m") + "rtf1 ab}");
+TEST(TextDatabaseRtf, PassThroughCopiesTheStoredBytesWithoutBookmarks) {
+    EXPECT_EQ(exportText({"{\\rtf1 a\rb}"}, {{"m", 2}, {"n", 0}}), "{\\rtf1 a\rb}");
+    // Control: the same bookmark in plain text is written.
+    EXPECT_EQ(exportText({"{rtf1 ab}"}, {{"m", 2}}), kProlog + "\\{r" + bookmarkText("m") + "tf1 ab\\}" + kClose);
 }
 
 TEST(TextDatabaseRtf, SixteenByteBookmarkNameEndsAtItsField) {
