@@ -147,7 +147,7 @@ bool PalmDatabase::readRecords(InputStream& stream, std::vector<std::uint32_t>& 
 PalmRecord* PalmDatabase::insertRecord(unsigned index, std::unique_ptr<PalmRecord> record) {
     if (!record) return nullptr;
     PalmRecord* added = record.get();
-    records_.insert(records_.begin() + index, std::move(record));
+    records_.insert(records_.begin() + static_cast<std::ptrdiff_t>(index), std::move(record));
     current_ = added;
     return added;
 }
@@ -159,7 +159,7 @@ void PalmDatabase::replaceRecord(unsigned index, std::unique_ptr<PalmRecord> rec
 
 void PalmDatabase::removeRecord(unsigned index) {
     if (current_ == records_[index].get()) current_ = nullptr;
-    records_.erase(records_.begin() + index);
+    records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 }  // namespace rtfqdoc

@@ -164,9 +164,18 @@ bool HtmlWriter::Write(const char* data, std::uint32_t length) {
     std::uint32_t plainStart = 0;
     for (std::uint32_t i = 0; i < length; ++i) {
         const auto b = static_cast<unsigned char>(data[i]);
-        if (table.plain[b]) continue;
-        if (!raw(std::string_view(data + plainStart, i - plainStart)) || !raw(table.forms[b])) return false;
+        if (table.plain[b] && !(runOpen_ && (b == '\n' || b == '\r'))) continue;
+        if (!raw(std::string_view(data + plainStart, i - plainStart))) return false;
         plainStart = i + 1;
+        if (!runOpen_ || (b != '\n' && b != '\r')) {
+            if (!raw(table.forms[b])) return false;
+            continue;
+        }
+        // A line end inside a run's text is a line break; a run's
+        // white-space rule would otherwise show the line feed the
+        // exporter writes before each paragraph mark as an extra line.
+        if (b == '\r' && i + 1 < length && data[i + 1] == '\n') ++i, ++plainStart;
+        if (!raw("<br>")) return false;
     }
     return raw(std::string_view(data + plainStart, length - plainStart));
 }

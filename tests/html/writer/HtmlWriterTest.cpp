@@ -139,6 +139,16 @@ TEST(HtmlWriter, TextIsEscapedAndTurnedIntoUtf8) {
     }
 }
 
+TEST(HtmlWriter, LineEndsInARunAreLineBreaks) {
+    const Bytes format = hex("00 00 00 00");
+    const std::string text = "a\nb\r\nc\rd<\n";
+    EXPECT_EQ(run([&](HtmlWriter& w) {
+                  return w.BeginRun(bytesOf(format), 0) && w.Write(text.data(), static_cast<std::uint32_t>(text.size()));
+              }),
+              "<p style=\"margin:0pt 0pt 0pt 0pt;text-indent:0pt;text-align:left\"><span style=\"white-space:pre-wrap\">"
+              "a<br>b<br>c<br>d&lt;<br>");
+}
+
 TEST(HtmlWriter, NamesCannotLeaveTheirAttribute) {
     const Bytes format = hex("00 18 00 00");
     const std::string html = run([&](HtmlWriter& w) {
