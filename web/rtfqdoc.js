@@ -36,6 +36,8 @@
       this.name = 'RtfqdocError';
       this.status = status;
       this.code = STATUS_NAMES[status] || 'Failed';
+      // The library's words alone, without the offset.
+      this.reason = message;
       if (offset !== undefined) this.offset = offset;
     }
   }
