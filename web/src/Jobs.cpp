@@ -58,23 +58,31 @@ JobResult guarded(Job&& job) {
 const char* const kNotADatabase = "not a readable Palm database, or another kind of book";
 const char* const kDamagedText = "the text records do not decompress";
 
-// A plain text database for the preview: one paragraph per line.
+// A plain text database for the preview: one paragraph per line, a line
+// ending in a line feed, a carriage return or both, as the RTF export reads it.
 bool previewText(DocDatabase& database, DocumentWriter& writer) {
     const richdoc::ParagraphFormat paragraph{};
     bool ok = writer.BeginDocument() && writer.SetParagraphFormat(paragraph.data());
+    bool afterReturn = false;  // a line feed right after a carriage return ends nothing
     const unsigned textRecords = database.textRecordCount();
     for (unsigned index = 1; ok && index <= textRecords && index < database.recordCount(); ++index) {
         const std::vector<std::uint8_t>& bytes = database.record(index).bytes();
         const char* text = reinterpret_cast<const char*>(bytes.data());
         std::size_t start = 0;
         while (ok && start < bytes.size()) {
-            const void* lineFeed = std::memchr(text + start, '\n', bytes.size() - start);
-            const std::size_t end =
-                lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text) : bytes.size();
-            ok = writer.BeginRun(richdoc::kDefaultRunFormat.data(), 0) &&
-                 writer.Write(text + start, static_cast<std::uint32_t>(end - start));
-            if (ok && lineFeed) ok = writer.EndParagraph() && writer.SetParagraphFormat(paragraph.data());
-            start = end + (lineFeed ? 1 : 0);
+            if (afterReturn && text[start] == '\n') ++start;
+            afterReturn = false;
+            std::size_t end = start;
+            while (end < bytes.size() && text[end] != '\n' && text[end] != '\r') ++end;
+            if (end > start)
+                ok = writer.BeginRun(richdoc::kDefaultRunFormat.data(), 0) &&
+                     writer.Write(text + start, static_cast<std::uint32_t>(end - start));
+            if (ok && end < bytes.size()) {
+                afterReturn = text[end] == '\r';
+                ok = writer.EndParagraph() && writer.SetParagraphFormat(paragraph.data());
+                ++end;
+            }
+            start = end;
         }
     }
     return writer.EndDocument() && ok;
