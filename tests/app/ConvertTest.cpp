@@ -158,6 +158,14 @@ TEST(Convert, DocumentHoldsTheFormatTheRtfGivesItsText) {
          "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Courier] 18 [auto] 0 00 a\nR [Arial] 18 [auto] 0 00 b\n"
          "P 00 00 00 00 00 00 00 00 00 00 00 00\n",
          true},
+        {"\\plain returns to the default font and size",
+         "{\\rtf1\\deff0{\\fonttbl{\\f0 Times;}{\\f1 Arial;}}\\fs28 Big\\par\\pard\\plain Plain\\par"
+         "\\f1 A\\par\\pard\\plain B\\par}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Times] 1C [auto] 0 00 Big\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Times] 18 [auto] 0 00 Plain\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Arial] 18 [auto] 0 00 A\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Times] 18 [auto] 0 00 B\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\n"},
     };
     TempFolder folder;
     for (const auto& c : cases) {

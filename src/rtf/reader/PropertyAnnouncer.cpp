@@ -15,7 +15,8 @@ namespace {
 enum class Rule : std::uint8_t {
     Switch,     // on/off flag: the hook with 1 or 0 when on-ness changes
     Always,     // the hook with the value whenever a word sets it, and at a
-                // group's close when it differs; the reported value stays
+                // reset or a group's close when it differs from the value last
+                // announced
     SuperSub,   // 0, 1, 2: Superscript and Subscript
     Changed,    // the hook with the value when it differs (a byte field
                 // keeps the value's low 8 bits)
@@ -164,7 +165,12 @@ void PropertyAnnouncer::announce(const ReportedProperty& property, Record& recor
         field.write(record, value != 0 ? 1 : 0);
         return;
     case Rule::Always:
-        if (fromWord || value != reported) (reader_.*property.valueHook)(value);
+        // The reported value follows every announcement: left at its start
+        // value, a \plain after \fs28 would find the size "unchanged" and
+        // leave the text in 14 points.
+        if (!fromWord && value == reported) return;
+        (reader_.*property.valueHook)(value);
+        field.write(record, value);
         return;
     case Rule::SuperSub:
         if (value == 1 || value == 2) {

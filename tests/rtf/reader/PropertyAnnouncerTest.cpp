@@ -151,13 +151,34 @@ TEST(PropertyAnnouncer, GroupCloseAnnouncesRestoredValues) {
 TEST(PropertyAnnouncer, PlainAndPardResetAndAnnounce) {
     const HookCase cases[] = {
         {"plain", "\\b\\i\\fs30\\cf1 x\\plain y",
-         "Bold 1\nItalic 1\nFontSize 30\nTextColor 1\nText x\nBold 0\nItalic 0\nTextColor 0\nText y\n"},
+         "Bold 1\nItalic 1\nFontSize 30\nTextColor 1\nText x\nBold 0\nItalic 0\nFontSize 24\nTextColor 0\nText y\n"},
         {"plain returns to the default font", "\\deff3\\f1 x\\plain y",
          "DefaultFontWord 3\nDefaultFont 3\nFont 1\nText x\nFont 3\nText y\n"},
         {"pard", "\\li100\\qc\\keep x\\pard y", "LeftIndent 100\nAlignment 1\nKeepTogether 1\nText x\n"
                                                "LeftIndent 0\nKeepTogether 0\nAlignment 0\nText y\n"},
         {"pard leaves character properties", "\\b\\li5 x\\pard y", "Bold 1\nLeftIndent 5\nText x\nLeftIndent 0\nText y\n"},
         {"plain leaves paragraph properties", "\\b\\li5 x\\plain y", "Bold 1\nLeftIndent 5\nText x\nBold 0\nText y\n"},
+    };
+    expectHooks(cases);
+}
+
+// Font and size are announced by every word that sets them; a reset or a
+// group's close announces them whenever they differ from the last
+// announcement.
+TEST(PropertyAnnouncer, ResetsAnnounceFontAndSizeThatDifferFromTheLastAnnounced) {
+    const HookCase cases[] = {
+        {"plain after a size", "\\fs28 Big\\par\\pard\\plain Plain",
+         "FontSize 28\nText Big\nParagraph\nFontSize 24\nText Plain\n"},
+        {"plain after a font", "\\f1 A\\par\\pard\\plain B", "Font 1\nText A\nParagraph\nFont 0\nText B\n"},
+        {"plain after a group restored the font", "\\f1 a{\\f2 b}\\plain c",
+         "Font 1\nText a\nFont 2\nText b\nFont 1\nFont 0\nText c\n"},
+        {"group close after plain inside it", "\\fs30 a{\\plain b}c",
+         "FontSize 30\nText a\nFontSize 24\nText b\nFontSize 30\nText c\n"},
+        {"plain to the default font after another", "\\deff2\\f1 a\\plain b\\f2 c\\plain d",
+         "DefaultFontWord 2\nDefaultFont 2\nFont 1\nText a\nFont 2\nText b\nFont 2\nText c\nText d\n"},
+        {"control: plain with size and font as announced", "\\fs24\\f0 a\\plain b", "FontSize 24\nFont 0\nText a\nText b\n"},
+        {"control: a closed group restores size and font", "{\\fs30\\f1 a}b",
+         "FontSize 30\nFont 1\nText a\nFont 0\nFontSize 24\nText b\n"},
     };
     expectHooks(cases);
 }
