@@ -184,8 +184,9 @@ async function pdbCard(file) {
   setState(card, 'working', 'Reading…');
   const buttons = card.querySelectorAll('.actions button');
   buttons.forEach((button) => { button.disabled = true; });
+  let facts;
   try {
-    const facts = await runJob('info', file);
+    facts = await runJob('info', file);
     const list = card.querySelector('.facts');
     for (const [label, text] of factRows(facts)) {
       const term = document.createElement('dt');
@@ -235,7 +236,8 @@ async function pdbCard(file) {
     setState(card, 'working', 'Compressing…');
     try {
       const compressed = await runJob('compress', file);
-      if (compressed.length === file.size && compressed.length > 0) {
+      // Record 0's compression value: 2 and 6 are compressed text.
+      if (facts.compression === 2 || facts.compression === 6) {
         setState(card, 'done', 'Already compressed');
         say(card, 'This document is compressed already: nothing to do.');
       } else {
