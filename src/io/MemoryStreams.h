@@ -21,6 +21,10 @@ public:
         bytes.insert(bytes.end(), p, p + count);
         return static_cast<int>(count);
     }
+    // In one append: the RTF writer sends every keyword through here.
+    int writeString(const char* text) override {
+        return writeBytes(text, static_cast<unsigned>(std::strlen(text)));
+    }
     int flush() override { return 0; }
     std::string str() const { return std::string(bytes.begin(), bytes.end()); }
 
