@@ -1,29 +1,49 @@
 #!/usr/bin/env python3
-"""Holds rtfqdoc's character formatting against LibreOffice's reading of the
-same RTF files.
+"""Holds rtfqdoc's formatting against LibreOffice's reading of the same RTF
+files.
 
 Each corpus file that must convert is converted by rtfqdoc and read by
-LibreOffice (soffice --convert-to fodt). Both sides become text with the
-flags of each character: bold, italic, underline, strike, superscript and
-subscript. The two texts are cut into words, the words aligned, and for the
-characters of every word that both have, each flag is counted as marked by
-both, by LibreOffice only or by the rich document only.
+LibreOffice (soffice --convert-to fodt). Both sides become text in which
+every character has its character format (the six flags bold, italic,
+underline, strike, superscript and subscript, the font size, the font name,
+the text colour and the highlight) and belongs to a paragraph with its
+paragraph format (alignment, left, right and first-line indent, space before
+and after, line spacing). The two texts are cut into words and the words
+aligned. On the characters of every word that both have, each flag is
+counted as marked by both, by LibreOffice only or by the rich document only,
+and each other character property as agreeing or not; each LibreOffice
+paragraph with an aligned word is paired with the rich-document paragraph
+that holds most of its aligned characters, and each paragraph property is
+counted as agreeing or not, apart for paragraphs inside table cells (the
+rich document makes a table row one paragraph).
+
+Everything is compared at the rich document's own resolution: LibreOffice's
+values are stored as the converter stores the RTF's (font size in
+half-points up to 255; indents in units of 36 twips, -128 to 127; spacing in
+points up to 255; line spacing as its kind with half-lines or points up to
+63), what the format cannot hold does not count against it.
 
   tests/agreement/check-agreement.py BUILD_DIR [options]
 
 BUILD_DIR holds the built rtfqdoc and tests/richdoc_runs. With --check the
-exit status is 1 when a flag's precision or recall is below the bar, or when
-a TextEdit file has another number of paragraphs than LibreOffice finds.
-Without the corpus or LibreOffice the check is skipped with a message.
+exit status is 1 when a flag's precision or recall, or the agreement on
+another property (paragraph properties outside tables), is below the bar, or
+when a TextEdit file has another number of paragraphs than LibreOffice
+finds. Without the corpus or LibreOffice the check is skipped with a
+message.
 
 Files that LibreOffice verifiably misreads are listed, with the reason, in
 libreoffice-misreads.tsv beside this script and are left out of the count
-for the flags named there; files it cannot open are reported, not counted.
+for the properties named there; files it cannot open are reported, not
+counted.
 """
 
 import argparse
+import bisect
 import concurrent.futures
 import difflib
+import functools
+import math
 import os
 import re
 import shutil
@@ -37,7 +57,15 @@ FLAGS = ("bold", "italic", "underline", "strike", "superscript", "subscript")
 BOLD, ITALIC, UNDERLINE, STRIKE, SUPERSCRIPT, SUBSCRIPT = (1 << i for i in range(6))
 HIDDEN = 1 << 6
 LETTERS = {"b": BOLD, "i": ITALIC, "u": UNDERLINE, "s": STRIKE, "^": SUPERSCRIPT, "_": SUBSCRIPT}
-BAR = 0.97
+# The character properties besides the flags, in the order of a character
+# format tuple after its flags.
+VALUES = ("size", "font", "colour", "highlight")
+SIZE, FONT, COLOUR, HIGHLIGHT = range(1, 5)
+PARAGRAPH = ("alignment", "left indent", "right indent", "first-line indent", "space before",
+             "space after", "line spacing")
+ALIGNMENT, LEFT, RIGHT, FIRST, BEFORE, AFTER, LINE = range(7)
+PROPERTIES_NAMED = FLAGS + VALUES + PARAGRAPH
+BAR = 0.99
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_CORPUS = os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "corpus"))
@@ -60,6 +88,80 @@ def q(name):
 
 
 # ---------------------------------------------------------------------------
+# The rich document's resolution: how the converter stores a value, so that
+# LibreOffice's reading of the same RTF is stored the same way before the two
+# are compared.
+
+def stored(twips, unit, low, high):
+    """Twips as the converter stores them: divided by the unit with
+    truncation toward zero, limited to the range."""
+    return max(low, min(high, int(twips / unit)))
+
+
+def stored_twips(length, unit, low, high):
+    """A length LibreOffice gives, in twips, stored as the converter stores
+    the RTF's. LibreOffice keeps lengths in 1/100 mm, finer than a twip, and
+    writes them to a ten-thousandth of an inch, so the nearest whole twip is
+    the RTF's value."""
+    return stored(round(length), unit, low, high)
+
+
+# The rich document's fixed highlight colours in the order of its colour
+# table, white first (no highlight), as the converter picks the nearest for
+# character shading; the first of equally near colours wins.
+FIXED_HIGHLIGHTS = (
+    (0xFF, 0xFF, 0xFF), (0x00, 0x00, 0x00), (0x00, 0x04, 0xFF), (0x00, 0xFF, 0xFF), (0x00, 0xFF, 0x00),
+    (0xFF, 0x04, 0xFF), (0xFF, 0x04, 0x00), (0xFF, 0xFF, 0x00), (0x00, 0x04, 0x7F), (0x00, 0x81, 0x7F),
+    (0x00, 0x81, 0x00), (0x7F, 0x04, 0x7F), (0x7F, 0x04, 0x00), (0x7D, 0x7F, 0x00), (0x7F, 0x81, 0x7F),
+    (0xC1, 0xC3, 0xC1))
+
+
+@functools.lru_cache(maxsize=None)
+def nearest_highlight(rgb):
+    """The fixed highlight colour nearest to a colour given as RRGGBB, or
+    None for no highlight (white, or no colour)."""
+    if rgb is None:
+        return None
+    red, green, blue = (int(rgb[k:k + 2], 16) for k in (0, 2, 4))
+    best = min(range(len(FIXED_HIGHLIGHTS)),
+               key=lambda k: sum((a - b) ** 2 for a, b in zip((red, green, blue), FIXED_HIGHLIGHTS[k])))
+    return None if best == 0 else "%02x%02x%02x" % FIXED_HIGHLIGHTS[best]
+
+
+LENGTH_UNITS = {"in": 1440.0, "cm": 1440 / 2.54, "mm": 144 / 2.54, "pt": 20.0, "pc": 240.0, "px": 15.0}
+
+
+def twips(length):
+    """A length of ODF (0.5in, 1.27cm, 12pt) in twips, or None."""
+    match = re.fullmatch(r"\s*(-?[0-9.]+)\s*([a-z]+)\s*", length)
+    if not match or match.group(2) not in LENGTH_UNITS:
+        return None
+    try:
+        return float(match.group(1)) * LENGTH_UNITS[match.group(2)]
+    except ValueError:
+        return None
+
+
+# Line spacing kinds, as the rich document's byte 7 holds them: automatic
+# spacing is single spacing, a multiple of two half-lines.
+MULTIPLE, AT_LEAST, EXACTLY = "multiple", "at least", "exactly"
+MAX_LINE_SPACING = 63
+
+
+def our_line_spacing(byte):
+    mode, value = byte & 0xC0, byte & 0x3F
+    if mode == 0:
+        return (MULTIPLE, 2)
+    return ({0x40: MULTIPLE, 0x80: AT_LEAST, 0xC0: EXACTLY}[mode], value)
+
+
+def line_spacing_agrees(ours, theirs):
+    """Ours is (kind, value); theirs (kind, low, high), the values the
+    converter would store for the RTF that gives LibreOffice's figure."""
+    return ours[0] == theirs[0] and theirs[1] <= ours[1] <= theirs[2]
+
+
+# ---------------------------------------------------------------------------
 # LibreOffice's side: the flat ODF document.
 
 # What the converter leaves out by design, or what is not the document's text:
@@ -76,6 +178,7 @@ PARAGRAPHS = {q("text:p"), q("text:h")}
 SPACE, TAB, LINE_BREAK = q("text:s"), q("text:tab"), q("text:line-break")
 STYLE_NAME = q("text:style-name")
 TABLE_ROW, TABLE_CELL = q("table:table-row"), q("table:table-cell")
+LIST = q("text:list")
 
 
 def _weight(value):
@@ -96,10 +199,33 @@ def _position(value):
     return SUPERSCRIPT if shift > 0 else SUBSCRIPT if shift < 0 else 0
 
 
-# The text properties read from a style: the flag bits each decides, and the
-# attributes that decide them, each with the bits its value gives; of these the
-# first that a style sets wins.
-PROPERTIES = (
+def _font_size(value):
+    """Points, or ("%", factor) for a size relative to the inherited one."""
+    if value.endswith("%"):
+        try:
+            return ("%", float(value[:-1]) / 100)
+        except ValueError:
+            return None
+    length = twips(value)
+    return None if length is None else length / 20
+
+
+def _colour(value):
+    return value[1:].lower() if re.fullmatch(r"#[0-9a-fA-F]{6}", value) else None
+
+
+def _family(value):
+    """The first family of a font-family list, without its quotes."""
+    first = value.split(",")[0].strip()
+    return first[1:-1] if len(first) >= 2 and first[0] == first[-1] and first[0] in "'\"" else first
+
+
+NO_BACKGROUND = "transparent"
+
+# The text properties read from a style: the key each decides (a flag mask,
+# or the name of a valued property), and the attributes that decide it, each
+# with the meaning of its value; of these the first that a style sets wins.
+TEXT_PROPERTIES = (
     (BOLD, (("fo:font-weight", lambda v: BOLD if _weight(v) else 0),)),
     (ITALIC, (("fo:font-style", lambda v: ITALIC if v in ("italic", "oblique") else 0),)),
     (UNDERLINE, (("style:text-underline-style", lambda v: UNDERLINE if v != "none" else 0),
@@ -108,89 +234,238 @@ PROPERTIES = (
               ("style:text-line-through-type", lambda v: STRIKE if v != "none" else 0))),
     (SUPERSCRIPT | SUBSCRIPT, (("style:text-position", _position),)),
     (HIDDEN, (("text:display", lambda v: HIDDEN if v == "none" else 0),)),
+    ("size", (("fo:font-size", _font_size),)),
+    # A font-face name is looked up in the document's declarations later.
+    ("font", (("style:font-name", lambda v: ("face", v)), ("fo:font-family", _family))),
+    # The window's font colour is the automatic one, black on a white page,
+    # as the rich document's default colour is.
+    ("colour", (("style:use-window-font-color", lambda v: "000000" if v == "true" else None),
+                ("fo:color", _colour))),
+    # No background is a value of its own: it hides an outer style's.
+    ("highlight", (("fo:background-color", lambda v: NO_BACKGROUND if v == "transparent" else _colour(v)),)),
 )
-PROPERTIES = tuple((mask, tuple((q(a), f) for a, f in attrs)) for mask, attrs in PROPERTIES)
+FLAG_MASKS = tuple(mask for mask, _ in TEXT_PROPERTIES if isinstance(mask, int))
+
+_ALIGNMENTS = {"start": 0, "left": 0, "center": 1, "end": 2, "right": 2, "justify": 3}
+
+
+def _line_height(value):
+    if value.endswith("%"):
+        try:
+            return (MULTIPLE, float(value[:-1]))
+        except ValueError:
+            return None
+    if value == "normal":
+        return (MULTIPLE, 100.0)
+    length = twips(value)
+    return None if length is None else (EXACTLY, length)
+
+
+PARAGRAPH_PROPERTIES = (
+    (ALIGNMENT, (("fo:text-align", _ALIGNMENTS.get),)),
+    (LEFT, (("fo:margin-left", twips),)),
+    (RIGHT, (("fo:margin-right", twips),)),
+    (FIRST, (("fo:text-indent", twips),)),
+    (BEFORE, (("fo:margin-top", twips),)),
+    (AFTER, (("fo:margin-bottom", twips),)),
+    (LINE, (("fo:line-height", _line_height),
+            ("style:line-height-at-least", lambda v: None if twips(v) is None else (AT_LEAST, twips(v))),
+            # Leading between lines: RTF has no such spacing, so it never agrees.
+            ("style:line-spacing", lambda v: ("leading", 0.0)))),
+)
+PARAGRAPH_DEFAULTS = (0, 0.0, 0.0, 0.0, 0.0, 0.0, (MULTIPLE, 100.0))
+
+
+def _own(element, container, properties):
+    own = {}
+    found = element.find(q(container))
+    if found is None:
+        return own
+    for key, attributes in properties:
+        for attribute, meaning in attributes:
+            value = found.get(attribute)
+            if value is not None:
+                value = meaning(value.strip())
+                if value is not None:
+                    own[key] = value
+                    break
+    return own
+
+
+TEXT = tuple((key, tuple((q(a), f) for a, f in attrs)) for key, attrs in TEXT_PROPERTIES)
+PARA = tuple((key, tuple((q(a), f) for a, f in attrs)) for key, attrs in PARAGRAPH_PROPERTIES)
 
 
 class Styles:
-    """The text and paragraph styles of a document with their parents, and
-    the flags a chain of them gives."""
+    """The text and paragraph styles of a document with their parents, the
+    character format a chain of them gives and the paragraph format of a
+    paragraph style."""
 
     def __init__(self, root):
-        self.styles = {}    # (family, name) -> (parent, {flag mask: bits})
-        self.defaults = {}  # family -> {flag mask: bits}
+        self.styles = {}    # (family, name) -> (parent, text properties, paragraph properties)
+        self.defaults = {}  # family -> (text properties, paragraph properties)
+        self.faces = {}     # font-face name -> family
+        for decls in root.iter(q("office:font-face-decls")):
+            for face in decls:
+                family = face.get(q("svg:font-family"))
+                if face.get(q("style:name")) and family:
+                    self.faces[face.get(q("style:name"))] = _family(family)
+        self.automatic = set()  # the automatic paragraph styles: direct formatting
+        self.list_style_of = {}  # paragraph style -> its list style
+        self.lists = {}  # list style -> {level: {LEFT: twips, FIRST: twips}}
         for section in ("office:styles", "office:automatic-styles"):
             for holder in root.iter(q(section)):
                 for element in holder:
+                    text = _own(element, "style:text-properties", TEXT)
+                    paragraph = _own(element, "style:paragraph-properties", PARA)
                     if element.tag == q("style:style"):
                         key = (element.get(q("style:family")), element.get(q("style:name")))
-                        self.styles[key] = (element.get(q("style:parent-style-name")), self._own(element))
+                        self.styles[key] = (element.get(q("style:parent-style-name")), text, paragraph)
+                        if element.get(q("style:list-style-name")) is not None:
+                            self.list_style_of[key] = element.get(q("style:list-style-name"))
+                        if section == "office:automatic-styles":
+                            self.automatic.add(key)
                     elif element.tag == q("style:default-style"):
-                        self.defaults[element.get(q("style:family"))] = self._own(element)
+                        self.defaults[element.get(q("style:family"))] = (text, paragraph)
+                    elif element.tag == q("text:list-style"):
+                        self.lists[element.get(q("style:name"))] = self._list_levels(element)
         self.cache = {}
 
     @staticmethod
-    def _own(element):
-        own = {}
-        properties = element.find(q("style:text-properties"))
-        if properties is None:
-            return own
-        for mask, attributes in PROPERTIES:
-            for attribute, meaning in attributes:
-                value = properties.get(attribute)
-                if value is not None:
-                    own[mask] = meaning(value.strip())
-                    break
-        return own
+    def _list_levels(element):
+        """The indents each level of a list style gives its paragraphs, where
+        the level places its label by the paragraph's own indents (the mode
+        LibreOffice uses for the lists it reads)."""
+        levels = {}
+        for level in element:
+            properties = level.find(q("style:list-level-properties"))
+            if properties is None or properties.get(q("text:list-level-position-and-space-mode")) != "label-alignment":
+                continue
+            alignment = properties.find(q("style:list-level-label-alignment"))
+            if alignment is None:
+                continue
+            indents = {}
+            for key, attribute in ((LEFT, "fo:margin-left"), (FIRST, "fo:text-indent")):
+                value = alignment.get(q(attribute))
+                if value is not None and twips(value) is not None:
+                    indents[key] = twips(value)
+            levels[int(level.get(q("text:level"), "1"))] = indents
+        return levels
 
-    def chain(self, family, name):
-        """The properties a style sets, itself or through its parents."""
-        key = (family, name)
+    def chain(self, family, name, which):
+        """The properties (0 text, 1 paragraph) a style sets, itself or
+        through its parents."""
+        key = (family, name, which)
         if key in self.cache:
             return self.cache[key]
         merged = {}
         seen = set()
         while name and (family, name) not in seen:
             seen.add((family, name))
-            parent, own = self.styles.get((family, name), (None, {}))
-            for mask, bits in own.items():
-                merged.setdefault(mask, bits)
+            parent, *own = self.styles.get((family, name), (None, {}, {}))
+            for k, value in own[which].items():
+                if k == "size" and k in merged and isinstance(merged[k], tuple):
+                    # A relative size inside: it scales what the parents give.
+                    merged[k] = _scaled(merged[k], value)
+                else:
+                    merged.setdefault(k, value)
             name = parent
         self.cache[key] = merged
         return merged
 
-    def flags(self, spans, paragraph):
-        """The flags of text inside the given text styles (outermost first)
-        of a paragraph of the given style."""
-        layers = [self.chain("text", name) for name in reversed(spans)]
-        layers.append(self.chain("paragraph", paragraph))
-        layers.append(self.defaults.get("paragraph", {}))
+    def format(self, spans, paragraph):
+        """The character format of text inside the given text styles
+        (outermost first) of a paragraph of the given style: (flags, size in
+        points, font name, colour, highlight colour)."""
+        key = (tuple(spans), paragraph)
+        if key in self.cache:
+            return self.cache[key]
+        layers = [self.chain("text", name, 0) for name in reversed(spans)]
+        layers.append(self.chain("paragraph", paragraph, 0))
+        layers.append(self.defaults.get("paragraph", ({}, {}))[0])
         bits = 0
-        for mask, _ in PROPERTIES:
+        for mask in FLAG_MASKS:
             for layer in layers:
                 if mask in layer:
                     bits |= layer[mask]
                     break
-        return bits
+        values = []
+        for name in VALUES:
+            value = None
+            for layer in layers:
+                if name in layer:
+                    value = layer[name] if value is None else _scaled(value, layer[name])
+                    if not isinstance(value, tuple) or value[0] != "%":
+                        break
+            if isinstance(value, tuple) and value[0] == "%":
+                value = None
+            if value == NO_BACKGROUND:
+                value = None
+            if name == "font" and isinstance(value, tuple):
+                value = self.faces.get(value[1], value[1])
+            values.append(value)
+        result = (bits,) + tuple(values)
+        self.cache[key] = result
+        return result
+
+    def paragraph_format(self, paragraph, list_style=None, level=0):
+        """The paragraph format of a paragraph of the given style, at the
+        given level (0 for none) of a list of the given style."""
+        key = ("paragraph", paragraph, list_style, level)
+        if key not in self.cache:
+            layers = [self.chain("paragraph", paragraph, 1), self.defaults.get("paragraph", ({}, {}))[1]]
+            if level:
+                # In a list, the level's indents stand unless the paragraph
+                # sets its own (in its automatic style).
+                name, seen = paragraph, set()
+                while name and name not in seen and ("paragraph", name) not in self.list_style_of:
+                    seen.add(name)
+                    name = self.styles.get(("paragraph", name), (None,))[0]
+                list_style = self.list_style_of.get(("paragraph", name), list_style)
+                layers.insert(0, self.lists.get(list_style, {}).get(level, {}))
+                if ("paragraph", paragraph) in self.automatic:
+                    layers.insert(0, self.styles[("paragraph", paragraph)][2])
+            self.cache[key] = tuple(next((layer[k] for layer in layers if k in layer), PARAGRAPH_DEFAULTS[k])
+                                    for k in range(len(PARAGRAPH)))
+        return self.cache[key]
+
+
+def _scaled(value, base):
+    """A value from an inner layer over the base an outer layer gives: a
+    relative size scales the base (another factor, or points); any other
+    value stands."""
+    if not isinstance(value, tuple) or value[0] != "%":
+        return value
+    if isinstance(base, tuple):
+        return ("%", value[1] * base[1]) if base[0] == "%" else value
+    return base * value[1]
 
 
 class FlatOdfText:
-    """The body text of a flat ODF document as characters with flags, a line
-    feed between paragraphs, and the number of paragraphs."""
+    """The body text of a flat ODF document as characters, each with its
+    character format and its paragraph, a line feed between paragraphs, the
+    paragraphs' formats and whether each lies in a table cell, and the
+    number of paragraphs as the converter would make them."""
 
     def __init__(self, path):
         root = ET.parse(path).getroot()
         self.styles = Styles(root)
         self.chars = []
-        self.flags = []
+        self.formats = []
+        self.para = []
+        self.paragraph_formats = []  # (format tuple, in a table cell)
         self.paragraphs = 0
+        self.current = -1
+        self.cells = 0
+        self.lists = []  # the style of each list the text is in, outermost first
         for body in root.iter(q("office:text")):
             self._block(body)
 
-    def _add(self, text, bits):
-        if text and not bits & HIDDEN:
+    def _add(self, text, format):
+        if text and not format[0] & HIDDEN:
             self.chars.append(text)
-            self.flags.extend([bits] * len(text))
+            self.formats.extend([format] * len(text))
+            self.para.extend([self.current] * len(text))
 
     def _block(self, element):
         for child in element:
@@ -206,18 +481,34 @@ class FlatOdfText:
                 self._block(child)
                 cells = sum(1 for cell in child if cell.tag == TABLE_CELL)
                 self.paragraphs = before + 1 + max(0, self.paragraphs - before - cells)
+            elif child.tag == TABLE_CELL:
+                self.cells += 1
+                self._block(child)
+                self.cells -= 1
+            elif child.tag == LIST:
+                # A list without a style of its own has its outer list's.
+                self.lists.append(child.get(STYLE_NAME) or (self.lists[-1] if self.lists else None))
+                self._block(child)
+                self.lists.pop()
             else:
                 self._block(child)
 
     def _paragraph(self, element):
         self.paragraphs += 1
-        self._add("\n", 0)
-        self._inline(element, [], element.get(STYLE_NAME))
-        self._add("\n", 0)
+        outer = self.current
+        style = element.get(STYLE_NAME)
+        self.current = len(self.paragraph_formats)
+        listed = (self.lists[-1], len(self.lists)) if self.lists else ()
+        self.paragraph_formats.append((self.styles.paragraph_format(style, *listed), self.cells > 0))
+        newline = (0, None, None, None, None)
+        self._add("\n", newline)
+        self._inline(element, [], style)
+        self._add("\n", newline)
+        self.current = outer
 
     def _inline(self, element, spans, paragraph):
-        bits = self.styles.flags(spans, paragraph)
-        self._add(element.text, bits)
+        format = self.styles.format(spans, paragraph)
+        self._add(element.text, format)
         for child in element:
             if child.tag in SKIPPED:
                 pass
@@ -225,19 +516,19 @@ class FlatOdfText:
                 # A paragraph of a text frame anchored in this one.
                 self._paragraph(child)
             elif child.tag == SPACE:
-                self._add(" " * int(child.get(q("text:c"), "1")), bits)
+                self._add(" " * int(child.get(q("text:c"), "1")), format)
             elif child.tag in (TAB, LINE_BREAK):
-                self._add("\t" if child.tag == TAB else "\n", bits)
+                self._add("\t" if child.tag == TAB else "\n", format)
             else:
                 # Spans, links and fields: a style name on them is a text
                 # style that holds inside them.
                 style = child.get(STYLE_NAME)
                 self._inline(child, spans + [style] if style else spans, paragraph)
-            self._add(child.tail, bits)
+            self._add(child.tail, format)
 
 
 # ---------------------------------------------------------------------------
-# Our side: the runs printed by tests/richdoc_runs.
+# Our side: the fonts, paragraphs and runs printed by tests/richdoc_runs.
 
 _ESCAPE = re.compile(rb"\\(\\|x[0-9A-F]{2})")
 
@@ -247,31 +538,58 @@ def _unescape(match):
     return b"\\" if token == b"\\" else bytes([int(token[1:], 16)])
 
 
+def _text(escaped):
+    return _ESCAPE.sub(_unescape, escaped).decode("cp1252", errors="replace")
+
+
 class RichDocText:
-    """The text of a rich document as characters with flags, a line feed
-    before each paragraph, the number of paragraphs, and whether the last
-    one is empty."""
+    """The text of a rich document as characters, each with its character
+    format (flags, size in half-points, font name or None, colour, highlight
+    colour or None) and its paragraph, a line feed before each paragraph,
+    the paragraphs' formats (alignment, the three indents in units of 36
+    twips, space before and after in points, line spacing as kind and
+    value), and whether the last paragraph is empty."""
 
     def __init__(self, dump):
         self.chars = []
-        self.flags = []
-        self.paragraphs = 0
+        self.formats = []
+        self.para = []
+        self.paragraph_formats = []
         self.last_empty = False
+        fonts = []
+        interned = {}
         for line in dump.split(b"\n"):
-            if line == b"P":
-                self.paragraphs += 1
+            if line.startswith(b"P"):
+                fields = [int(v) for v in line.split()[1:]]
+                before, after, left, first, right, alignment, spacing = fields
+                self.paragraph_formats.append(
+                    (alignment, left, right, first, before, after, our_line_spacing(spacing)))
                 self.last_empty = True
                 self.chars.append("\n")
-                self.flags.append(0)
+                self.formats.append((0, None, None, None, None))
+                self.para.append(len(self.paragraph_formats) - 1)
+            elif line.startswith(b"F "):
+                fonts.append(_text(line[2:]))
             elif line.startswith(b"R "):
-                letters, _, text = line[2:].partition(b" ")
-                bits = 0
-                for letter in letters.decode("ascii"):
-                    bits |= LETTERS.get(letter, 0)
-                text = _ESCAPE.sub(_unescape, text).decode("cp1252", errors="replace")
+                _, letters, font, size, colour, highlight, text = line.split(b" ", 6)
+                key = (letters, font, size, colour, highlight)
+                if key not in interned:
+                    bits = 0
+                    for letter in letters.decode("ascii"):
+                        bits |= LETTERS.get(letter, 0)
+                    font = int(font) if font != b"-" else None
+                    interned[key] = (bits, int(size), fonts[font] if font is not None else None,
+                                     "000000" if colour == b"-" else colour.decode("ascii").lower(),
+                                     None if highlight == b"-" else highlight.decode("ascii").lower())
+                text = _text(text)
                 self.last_empty = self.last_empty and not text
                 self.chars.append(text)
-                self.flags.extend([bits] * len(text))
+                self.formats.extend([interned[key]] * len(text))
+                self.para.extend([len(self.paragraph_formats) - 1] * len(text))
+
+    @property
+    def paragraphs(self):
+        return len(self.paragraph_formats)
 
     def same_paragraphs(self, count):
         """Whether the document has count paragraphs. The builder always holds
@@ -289,10 +607,12 @@ _CP1252 = set(bytes(range(256)).decode("cp1252", errors="ignore"))
 _WORD = re.compile(r"[^\s\x00-\x1f\x7f]+")
 
 
+def in_cp1252(text):
+    return "".join(c if c in _CP1252 else "?" for c in text).replace("\ufffd", "?")
+
+
 def words(chars):
-    text = "".join(chars)
-    text = "".join(c if c in _CP1252 else "?" for c in text)
-    text = text.replace("\ufffd", "?")
+    text = in_cp1252("".join(chars))
     return [(m.group(), m.start()) for m in _WORD.finditer(text)]
 
 
@@ -341,7 +661,6 @@ def aligned_pairs(ours, theirs):
 def longest_increasing(candidates):
     """The longest chain of candidates increasing in their second member
     (they come ordered by the first), by patience sorting."""
-    import bisect
     tails, tail_index, previous = [], [], [None] * len(candidates)
     for k, (_, j) in enumerate(candidates):
         at = bisect.bisect_left(tails, j)
@@ -361,27 +680,137 @@ def longest_increasing(candidates):
     return chain[::-1]
 
 
+# ---------------------------------------------------------------------------
+# Comparing.
+
+def value_agreement(ours, theirs):
+    """For a character's two formats, per valued property: None when it is
+    not compared, else whether the two agree."""
+    size = theirs[SIZE]
+    font = theirs[FONT]
+    return (
+        None if size is None else ours[SIZE] == max(0, min(255, round(size * 2))),
+        # A document without font names leaves the font to its reader.
+        None if ours[FONT] is None or font is None else ours[FONT] == in_cp1252(font),
+        ours[COLOUR] == (theirs[COLOUR] or "000000"),
+        nearest_highlight(ours[HIGHLIGHT]) == nearest_highlight(theirs[HIGHLIGHT]),
+    )
+
+
+def paragraph_agreement(ours, theirs):
+    """For two paragraph formats, per paragraph property, whether they
+    agree, LibreOffice's lengths stored as the converter stores the RTF's."""
+    result = [ours[ALIGNMENT] == theirs[ALIGNMENT]]
+    for k, unit, low, high in ((LEFT, 36, -128, 127), (RIGHT, 36, -128, 127), (FIRST, 36, -128, 127),
+                               (BEFORE, 20, 0, 255), (AFTER, 20, 0, 255)):
+        result.append(ours[k] == stored_twips(theirs[k], unit, low, high))
+    kind, value = theirs[LINE]
+    if kind == MULTIPLE:
+        # A percentage of single spacing (240 twips) in whole percent, so it
+        # stands for the RTF values within a percent of it; the converter
+        # keeps half-lines (120 twips), truncated.
+        span = (max(0, min(MAX_LINE_SPACING, math.floor((value - 1) / 50))),
+                max(0, min(MAX_LINE_SPACING, math.floor((value + 1) / 50))))
+    elif kind in (AT_LEAST, EXACTLY):
+        span = (stored_twips(value, 20, 0, MAX_LINE_SPACING),) * 2
+    else:
+        span = (1, 0)
+    result.append(line_spacing_agrees(ours[LINE], (kind,) + span))
+    return result
+
+
+def describe(format, paragraph):
+    """A format's values as text, for the examples of disagreement."""
+    if paragraph:
+        return " ".join(str(v) for v in format)
+    return "%s %s %s %s" % format[1:]
+
+
+class Comparison:
+    """The counts of one file: per flag (both, LibreOffice only, ours only);
+    per valued character property and per paragraph property, outside and
+    inside tables, (compared, agreeing); a few examples of disagreement."""
+
+    EXAMPLES = 3
+
+    def __init__(self):
+        self.flags = [[0, 0, 0] for _ in FLAGS]
+        self.values = [[0, 0] for _ in VALUES]
+        self.paragraphs = [[[0, 0] for _ in PARAGRAPH] for _ in range(2)]
+        self.compared = self.our_words = self.their_words = 0
+        self.examples = {}
+
+    def example(self, name, text):
+        found = self.examples.setdefault(name, [])
+        if len(found) < self.EXAMPLES and text not in found:
+            found.append(text)
+
+    def disagreeing(self, name):
+        """Characters, or paragraphs outside and inside tables, on which
+        this file disagrees on the property."""
+        if name in FLAGS:
+            f = FLAGS.index(name)
+            return self.flags[f][1] + self.flags[f][2]
+        if name in VALUES:
+            counts = self.values[VALUES.index(name)]
+            return counts[0] - counts[1]
+        k = PARAGRAPH.index(name)
+        return sum(self.paragraphs[t][k][0] - self.paragraphs[t][k][1] for t in range(2))
+
+
 def compare(ours, theirs):
-    """Per flag: characters marked by both, by LibreOffice only, by the rich
-    document only; and the number of characters compared."""
-    counts = [[0, 0, 0] for _ in FLAGS]
+    """The Comparison of two readings."""
+    result = Comparison()
     our_words, their_words = words(ours.chars), words(theirs.chars)
-    compared = 0
+    result.our_words, result.their_words = len(our_words), len(their_words)
+    votes = {}  # their paragraph -> {our paragraph: aligned characters}
+    agreement = {}
     for i, j in aligned_pairs(our_words, their_words):
         word, a = our_words[i]
         _, b = their_words[j]
+        tally = votes.setdefault(theirs.para[b], {})
+        tally[ours.para[a]] = tally.get(ours.para[a], 0) + len(word)
         for k in range(len(word)):
-            mine, its = ours.flags[a + k], theirs.flags[b + k]
-            compared += 1
+            mine, its = ours.formats[a + k], theirs.formats[b + k]
+            result.compared += 1
             for f in range(len(FLAGS)):
                 bit = 1 << f
-                if mine & bit and its & bit:
-                    counts[f][0] += 1
-                elif its & bit:
-                    counts[f][1] += 1
-                elif mine & bit:
-                    counts[f][2] += 1
-    return counts, compared, len(our_words), len(their_words)
+                if mine[0] & bit and its[0] & bit:
+                    result.flags[f][0] += 1
+                elif its[0] & bit:
+                    result.flags[f][1] += 1
+                elif mine[0] & bit:
+                    result.flags[f][2] += 1
+            pair = (mine, its)
+            if pair not in agreement:
+                agreement[pair] = value_agreement(mine, its)
+            for v, agrees in enumerate(agreement[pair]):
+                if agrees is not None:
+                    result.values[v][0] += 1
+                    result.values[v][1] += agrees
+                    if not agrees:
+                        result.example(VALUES[v], "%r ours %s, LibreOffice %s"
+                                       % (word, describe(mine, False), describe(its, False)))
+    starts, whole = {}, ""
+    for paragraph, tally in votes.items():
+        if paragraph < 0:
+            continue
+        mine = ours.paragraph_formats[max(tally, key=lambda p: (tally[p], -p))]
+        its, in_table = theirs.paragraph_formats[paragraph]
+        for k, agrees in enumerate(paragraph_agreement(mine, its)):
+            counts = result.paragraphs[in_table][k]
+            counts[0] += 1
+            counts[1] += agrees
+            if not agrees:
+                if not starts:
+                    whole = "".join(theirs.chars)
+                    for n, p in enumerate(theirs.para):
+                        starts.setdefault(p, n)
+                text = whole[starts[paragraph]:starts[paragraph] + 40].strip().split("\n")[0]
+                result.example(PARAGRAPH[k], "%r%s ours %s, LibreOffice %s"
+                               % (text, " (in a table)" if in_table else "", describe(mine, True),
+                                  describe(its, True)))
+    return result
 
 
 # ---------------------------------------------------------------------------
@@ -399,18 +828,21 @@ def corpus_files(corpus):
 
 
 class Misread:
-    """A corpus file that LibreOffice misreads, the flags it gets wrong there,
-    a minimal RTF snippet that shows the misreading and the reason."""
+    """A corpus file that LibreOffice misreads, the properties it gets wrong
+    there, a minimal RTF snippet that shows the misreading and the reason."""
 
-    def __init__(self, name, flags, snippet, reason):
+    def __init__(self, name, properties, snippet, reason):
         self.name, self.snippet, self.reason = name, snippet, reason
-        self.flags = set(range(len(FLAGS))) if flags == "all" else {FLAGS.index(f) for f in flags.split(",")}
-        self.verified = set()  # the flags on which the snippet shows LibreOffice disagreeing
+        self.properties = set(PROPERTIES_NAMED) if properties == "all" else set(properties.split(","))
+        unknown = self.properties - set(PROPERTIES_NAMED)
+        if unknown:
+            raise ValueError("%s: no such property: %s" % (name, ", ".join(sorted(unknown))))
+        self.verified = set()  # the properties on which the snippet shows LibreOffice disagreeing
 
 
 def read_misreads(path):
-    """Lines of path, tab, flags (comma-separated, or all), tab, snippet,
-    tab, reason; # starts a comment line."""
+    """Lines of path, tab, properties (comma-separated, or all), tab,
+    snippet, tab, reason; # starts a comment line."""
     misreads = []
     if not os.path.exists(path):
         return misreads
@@ -427,7 +859,7 @@ def is_textedit(path):
 
 
 def convert_ours(build, source, work, index):
-    """The runs of the file's rich document, or None when rtfqdoc refuses
+    """The dump of the file's rich document, or None when rtfqdoc refuses
     the file (the corpus tests hold which files those may be)."""
     pdb = os.path.join(work, "ours", "%d.pdb" % index)
     converted = subprocess.run([os.path.join(build, "rtfqdoc"), source, pdb, "Agreement"],
@@ -453,14 +885,17 @@ def soffice_convert(inputs, outdir, profile, timeout):
         process.wait()
 
 
-def convert_libreoffice(sources, work):
+def convert_libreoffice(sources, work, reuse):
     """Lets LibreOffice read every file; the ones it gives up on in the batch
-    (it can stop on one file and leave the rest) are tried again one by one."""
+    (it can stop on one file and leave the rest) are tried again one by one.
+    With reuse, readings already in the folder stand."""
     indir, outdir = os.path.join(work, "in"), os.path.join(work, "lo")
     profile = os.path.join(work, "profile")
     inputs = []
     for index, source in enumerate(sources):
         link = os.path.join(indir, "%d.rtf" % index)
+        if os.path.lexists(link):
+            os.unlink(link)
         os.symlink(source, link)
         inputs.append(link)
 
@@ -468,7 +903,12 @@ def convert_libreoffice(sources, work):
         return [p for p in inputs
                 if not os.path.exists(os.path.join(outdir, os.path.basename(p)[:-4] + ".fodt"))]
 
-    soffice_convert(inputs, outdir, profile, timeout=1800)
+    if not reuse:
+        for name in os.listdir(outdir):
+            os.unlink(os.path.join(outdir, name))
+    left = missing()
+    if left:
+        soffice_convert(left, outdir, profile, timeout=1800)
     for attempt in range(3):
         left = missing()
         if not left:
@@ -483,9 +923,9 @@ def compare_file(job):
     index, fodt, dump = job
     theirs = FlatOdfText(fodt)
     ours = RichDocText(dump)
-    counts, compared, our_words, their_words = compare(ours, theirs)
-    same = ours.same_paragraphs(theirs.paragraphs)
-    return index, counts, compared, our_words, their_words, (same, ours.paragraphs, theirs.paragraphs)
+    result = compare(ours, theirs)
+    result.same_paragraphs = (ours.same_paragraphs(theirs.paragraphs), ours.paragraphs, theirs.paragraphs)
+    return index, result
 
 
 def ratio(part, whole):
@@ -497,11 +937,16 @@ def main():
     parser.add_argument("build", help="build directory with rtfqdoc and tests/richdoc_runs")
     parser.add_argument("--corpus", default=DEFAULT_CORPUS)
     parser.add_argument("--check", action="store_true",
-                        help="exit 1 below %d%% precision or recall, or on a TextEdit paragraph count"
+                        help="exit 1 below %d%% on a property, or on a TextEdit paragraph count"
                              % round(BAR * 100))
-    parser.add_argument("--worst", type=int, default=5, help="files listed per flag (default 5)")
+    parser.add_argument("--worst", type=int, default=5, help="files listed per property (default 5)")
+    parser.add_argument("--examples", action="store_true",
+                        help="show a few disagreements of each file listed")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--keep", help="keep the converted files in this folder")
+    parser.add_argument("--reuse", action="store_true",
+                        help="with --keep: LibreOffice's readings already in the folder stand "
+                             "(to measure rtfqdoc again after a change)")
     args = parser.parse_args()
 
     if not os.path.exists(os.path.join(args.corpus, "MANIFEST.tsv")):
@@ -527,7 +972,7 @@ def main():
             sources.append(snippet)
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             dumps = list(pool.map(lambda item: convert_ours(build, item[1], work, item[0]), enumerate(sources)))
-        unread = convert_libreoffice(sources, work)
+        unread = convert_libreoffice(sources, work, args.keep and args.reuse)
         jobs = [(i, os.path.join(work, "lo", "%d.fodt" % i), dumps[i])
                 for i in range(len(sources)) if i not in unread and dumps[i] is not None]
         with concurrent.futures.ProcessPoolExecutor(args.jobs) as pool:
@@ -536,65 +981,92 @@ def main():
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
 
-    for index, counts, *_ in results:
+    for index, result in results:
         if index >= len(names):
             misread = misreads[index - len(names)]
-            misread.verified = {f for f in misread.flags if counts[f][1] + counts[f][2] > 0}
+            misread.verified = {p for p in misread.properties if result.disagreeing(p) > 0}
     excluded = {m.name: m.verified for m in misreads}
 
-    totals = [[0, 0, 0] for _ in FLAGS]
-    per_file = {f: [] for f in range(len(FLAGS))}
-    compared_total = words_ours = words_theirs = read = 0
+    total = Comparison()
+    per_file = {p: [] for p in PROPERTIES_NAMED}
+    read = 0
     paragraph_faults = []
     textedit_files = 0
-    for index, counts, compared, our_words, their_words, paragraphs in results:
+    for index, result in results:
         if index >= len(names):
             continue
         name = names[index]
         read += 1
-        for f in range(len(FLAGS)):
-            if f in excluded.get(name, ()):
-                continue
-            for k in range(3):
-                totals[f][k] += counts[f][k]
-            if counts[f][1] + counts[f][2]:
-                per_file[f].append((counts[f][1] + counts[f][2], counts[f], name))
-        compared_total += compared
-        words_ours += our_words
-        words_theirs += their_words
+        left_out = excluded.get(name, ())
+        for f, flag in enumerate(FLAGS):
+            if flag not in left_out:
+                total.flags[f] = [t + c for t, c in zip(total.flags[f], result.flags[f])]
+        for v, value in enumerate(VALUES):
+            if value not in left_out:
+                total.values[v] = [t + c for t, c in zip(total.values[v], result.values[v])]
+        for t in range(2):
+            for k, property in enumerate(PARAGRAPH):
+                if property not in left_out:
+                    total.paragraphs[t][k] = [a + b for a, b in zip(total.paragraphs[t][k], result.paragraphs[t][k])]
+        for property in PROPERTIES_NAMED:
+            if property not in left_out and result.disagreeing(property):
+                per_file[property].append((result.disagreeing(property), name, result))
+        total.compared += result.compared
+        total.our_words += result.our_words
+        total.their_words += result.their_words
         if is_textedit(sources[index]):
             textedit_files += 1
-            if not paragraphs[0]:
-                paragraph_faults.append((name,) + paragraphs[1:])
+            if not result.same_paragraphs[0]:
+                paragraph_faults.append((name,) + result.same_paragraphs[1:])
 
     print("Agreement with LibreOffice: %d files, %d read by both, %d characters compared "
           "in aligned words (our words %d, LibreOffice's %d)"
-          % (len(names), read, compared_total, words_ours, words_theirs))
+          % (len(names), read, total.compared, total.our_words, total.their_words))
     print()
-    print("%-12s %10s %10s %10s %10s %10s" % ("flag", "both", "LO only", "ours only", "precision", "recall"))
     failed = []
+    print("%-20s %10s %10s %10s %10s %10s" % ("flag", "both", "LO only", "ours only", "precision", "recall"))
     for f, flag in enumerate(FLAGS):
-        both, theirs_only, ours_only = totals[f]
+        both, theirs_only, ours_only = total.flags[f]
         precision, recall = ratio(both, both + ours_only), ratio(both, both + theirs_only)
-        print("%-12s %10d %10d %10d %9.2f%% %9.2f%%" % (flag, both, theirs_only, ours_only,
+        print("%-20s %10d %10d %10d %9.2f%% %9.2f%%" % (flag, both, theirs_only, ours_only,
                                                       100 * precision, 100 * recall))
         if precision < BAR or recall < BAR:
             failed.append(flag)
-    for f, flag in enumerate(FLAGS):
-        worst = sorted(per_file[f], reverse=True)[:args.worst]
+    print()
+    print("%-20s %10s %10s %10s" % ("character property", "compared", "agreeing", "agreement"))
+    for v, value in enumerate(VALUES):
+        compared, agreeing = total.values[v]
+        print("%-20s %10d %10d %9.2f%%" % (value, compared, agreeing, 100 * ratio(agreeing, compared)))
+        if ratio(agreeing, compared) < BAR:
+            failed.append(value)
+    print()
+    print("%-20s %10s %10s %10s   %10s %10s %10s" % ("paragraph property", "paragraphs", "agreeing", "agreement",
+                                                    "in tables", "agreeing", "agreement"))
+    for k, property in enumerate(PARAGRAPH):
+        (outside, agree_outside), (inside, agree_inside) = total.paragraphs[0][k], total.paragraphs[1][k]
+        print("%-20s %10d %10d %9.2f%%   %10d %10d %9.2f%%"
+              % (property, outside, agree_outside, 100 * ratio(agree_outside, outside),
+                 inside, agree_inside, 100 * ratio(agree_inside, inside)))
+        if ratio(agree_outside, outside) < BAR:
+            failed.append(property)
+    for property in PROPERTIES_NAMED:
+        worst = sorted(per_file[property], key=lambda entry: (-entry[0], entry[1]))[:args.worst]
         if worst:
-            print("\nmost disagreement on %s (LO only, ours only):" % flag)
-            for _, counts, name in worst:
-                print("  %6d %6d  %s" % (counts[1], counts[2], name))
+            unit = "paragraphs" if property in PARAGRAPH else "characters"
+            print("\nmost disagreement on %s (%s):" % (property, unit))
+            for count, name, result in worst:
+                print("  %6d  %s" % (count, name))
+                if args.examples:
+                    for example in result.examples.get(property, ()):
+                        print("          " + example)
     if misreads:
         print("\nleft out where LibreOffice misreads the file (libreoffice-misreads.tsv):")
         for misread in misreads:
-            print("  %s (%s): %s" % (misread.name, ",".join(FLAGS[f] for f in sorted(misread.verified)),
-                                     misread.reason))
-            unshown = misread.flags - misread.verified
+            print("  %s (%s): %s" % (misread.name, ",".join(sorted(misread.verified)), misread.reason))
+            unshown = misread.properties - misread.verified
             if unshown:
                 print("    counted after all: its snippet no longer shows LibreOffice disagreeing on %s"
-                      % ",".join(FLAGS[f] for f in sorted(unshown)))
+                      % ",".join(sorted(unshown)))
     refused = [names[i] for i, dump in enumerate(dumps[:len(names)]) if dump is None]
     if refused:
         print("\nrtfqdoc refused (not counted):")
@@ -611,7 +1083,7 @@ def main():
 
     if args.check and (failed or paragraph_faults):
         if failed:
-            print("\nbelow %d%% precision or recall: %s" % (round(BAR * 100), ", ".join(failed)))
+            print("\nbelow %d%%: %s" % (round(BAR * 100), ", ".join(failed)))
         return 1
     return 0
 
