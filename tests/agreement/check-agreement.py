@@ -146,6 +146,7 @@ def twips(length):
 # spacing is single spacing, a multiple of two half-lines.
 MULTIPLE, AT_LEAST, EXACTLY = "multiple", "at least", "exactly"
 MAX_LINE_SPACING = 63
+MAX_TEXT_COLOURS = 15
 
 
 def our_line_spacing(byte):
@@ -558,6 +559,7 @@ class RichDocText:
         self.last_empty = False
         fonts = []
         interned = {}
+        out_of_colours = False
         for line in dump.split(b"\n"):
             if line.startswith(b"P"):
                 fields = [int(v) for v in line.split()[1:]]
@@ -570,6 +572,11 @@ class RichDocText:
                 self.para.append(len(self.paragraph_formats) - 1)
             elif line.startswith(b"F "):
                 fonts.append(_text(line[2:]))
+            elif line.startswith(b"C "):
+                # Once a document's fifteen text colours are taken, a later
+                # colour falls back to the default colour: the default colour
+                # there may be one the format could not hold.
+                out_of_colours = int(line[2:]) >= MAX_TEXT_COLOURS
             elif line.startswith(b"R "):
                 _, letters, font, size, colour, highlight, text = line.split(b" ", 6)
                 key = (letters, font, size, colour, highlight)
@@ -579,7 +586,8 @@ class RichDocText:
                         bits |= LETTERS.get(letter, 0)
                     font = int(font) if font != b"-" else None
                     interned[key] = (bits, int(size), fonts[font] if font is not None else None,
-                                     "000000" if colour == b"-" else colour.decode("ascii").lower(),
+                                     colour.decode("ascii").lower() if colour != b"-"
+                                     else None if out_of_colours else "000000",
                                      None if highlight == b"-" else highlight.decode("ascii").lower())
                 text = _text(text)
                 self.last_empty = self.last_empty and not text
@@ -683,16 +691,29 @@ def longest_increasing(candidates):
 # ---------------------------------------------------------------------------
 # Comparing.
 
-def value_agreement(ours, theirs):
+# Word names the variants of a font for other character sets by adding the
+# script to the family name; LibreOffice reads such a name as the family.
+SCRIPT_SUFFIXES = (" CE", " Cyr", " Greek", " Tur", " Baltic", " (Hebrew)", " (Arabic)", " (Vietnamese)")
+
+
+def same_font(ours, theirs):
+    return ours == theirs or any(ours == theirs + suffix for suffix in SCRIPT_SUFFIXES)
+
+
+def value_agreement(ours, theirs, in_code_page=True):
     """For a character's two formats, per valued property: None when it is
-    not compared, else whether the two agree."""
+    not compared, else whether the two agree. A character outside code page
+    1252 is not in the rich document (a fallback stands for it), nor is the
+    font LibreOffice takes for its script."""
     size = theirs[SIZE]
     font = theirs[FONT]
     return (
         None if size is None else ours[SIZE] == max(0, min(255, round(size * 2))),
-        # A document without font names leaves the font to its reader.
-        None if ours[FONT] is None or font is None else ours[FONT] == in_cp1252(font),
-        ours[COLOUR] == (theirs[COLOUR] or "000000"),
+        # A document without font names leaves the font to its reader;
+        # LibreOffice names a font the file's table lacks by its number.
+        None if ours[FONT] is None or font is None or font.isdigit() or not in_code_page
+        else same_font(ours[FONT], in_cp1252(font)),
+        None if ours[COLOUR] is None else ours[COLOUR] == (theirs[COLOUR] or "000000"),
         nearest_highlight(ours[HIGHLIGHT]) == nearest_highlight(theirs[HIGHLIGHT]),
     )
 
@@ -723,7 +744,7 @@ def describe(format, paragraph):
     """A format's values as text, for the examples of disagreement."""
     if paragraph:
         return " ".join(str(v) for v in format)
-    return "%s %s %s %s" % format[1:]
+    return "%s %r %s %s" % format[1:]
 
 
 class Comparison:
@@ -746,8 +767,8 @@ class Comparison:
             found.append(text)
 
     def disagreeing(self, name):
-        """Characters, or paragraphs outside and inside tables, on which
-        this file disagrees on the property."""
+        """Characters, or paragraphs outside tables, on which this file
+        disagrees on the property."""
         if name in FLAGS:
             f = FLAGS.index(name)
             return self.flags[f][1] + self.flags[f][2]
@@ -755,7 +776,7 @@ class Comparison:
             counts = self.values[VALUES.index(name)]
             return counts[0] - counts[1]
         k = PARAGRAPH.index(name)
-        return sum(self.paragraphs[t][k][0] - self.paragraphs[t][k][1] for t in range(2))
+        return self.paragraphs[0][k][0] - self.paragraphs[0][k][1]
 
 
 def compare(ours, theirs):
@@ -765,6 +786,7 @@ def compare(ours, theirs):
     result.our_words, result.their_words = len(our_words), len(their_words)
     votes = {}  # their paragraph -> {our paragraph: aligned characters}
     agreement = {}
+    their_text = "".join(theirs.chars)
     for i, j in aligned_pairs(our_words, their_words):
         word, a = our_words[i]
         _, b = their_words[j]
@@ -781,9 +803,9 @@ def compare(ours, theirs):
                     result.flags[f][1] += 1
                 elif mine[0] & bit:
                     result.flags[f][2] += 1
-            pair = (mine, its)
+            pair = (mine, its, their_text[b + k] in _CP1252)
             if pair not in agreement:
-                agreement[pair] = value_agreement(mine, its)
+                agreement[pair] = value_agreement(*pair)
             for v, agrees in enumerate(agreement[pair]):
                 if agrees is not None:
                     result.values[v][0] += 1
@@ -801,15 +823,14 @@ def compare(ours, theirs):
             counts = result.paragraphs[in_table][k]
             counts[0] += 1
             counts[1] += agrees
-            if not agrees:
+            if not agrees and not in_table:
                 if not starts:
                     whole = "".join(theirs.chars)
                     for n, p in enumerate(theirs.para):
                         starts.setdefault(p, n)
                 text = whole[starts[paragraph]:starts[paragraph] + 40].strip().split("\n")[0]
-                result.example(PARAGRAPH[k], "%r%s ours %s, LibreOffice %s"
-                               % (text, " (in a table)" if in_table else "", describe(mine, True),
-                                  describe(its, True)))
+                result.example(PARAGRAPH[k], "%r ours %s, LibreOffice %s"
+                               % (text, describe(mine, True), describe(its, True)))
     return result
 
 
@@ -1052,7 +1073,7 @@ def main():
     for property in PROPERTIES_NAMED:
         worst = sorted(per_file[property], key=lambda entry: (-entry[0], entry[1]))[:args.worst]
         if worst:
-            unit = "paragraphs" if property in PARAGRAPH else "characters"
+            unit = "paragraphs outside tables" if property in PARAGRAPH else "characters"
             print("\nmost disagreement on %s (%s):" % (property, unit))
             for count, name, result in worst:
                 print("  %6d  %s" % (count, name))

@@ -300,7 +300,7 @@ class CompareTest(unittest.TestCase):
         result = agreement.compare(ours, theirs)
         self.assertEqual(result.paragraphs[0][agreement.ALIGNMENT], [2, 2])  # "bb ccc" goes with "ccc dd"
         self.assertEqual(result.paragraphs[1][agreement.ALIGNMENT], [1, 0])
-        self.assertEqual(result.disagreeing("alignment"), 1)
+        self.assertEqual(result.disagreeing("alignment"), 0)  # files are ranked outside tables
         self.assertEqual(result.paragraphs[0][agreement.LEFT], [2, 2])
 
     def test_long_documents_align_around_words_that_occur_once(self):

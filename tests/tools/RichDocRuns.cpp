@@ -1,6 +1,8 @@
 // Prints the fonts, paragraphs and runs of a rich document file with their
 // formats, for the check that holds our formatting against another reader:
 //   F <name>                                        each font, in number order
+//   C <number>                                      the highest text colour number
+//                                                   a run uses (15: the colours ran out)
 //   P <before> <after> <left> <first> <right> <alignment> <line spacing>
 //                                                   at the start of each paragraph
 //   R <flags> <font> <size> <colour> <highlight> <text>
@@ -17,6 +19,7 @@
 // always one line of code page 1252. Marker runs (pictures, bookmarks) are
 // not text and are left out.
 // Exit status 1 when the file is not a readable rich document.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -87,6 +90,13 @@ int main(int argc, char* argv[]) {
         appendEscaped(out, font);
         out += '\n';
     }
+    unsigned highestColour = 0;
+    for (const test::RichDocContent::Paragraph& paragraph : content.paragraphs) {
+        for (const test::RichDocContent::Run& run : paragraph.runs) {
+            if (!run.marker()) highestColour = std::max(highestColour, run.format[2] & 0x0Fu);
+        }
+    }
+    out += "C " + std::to_string(highestColour) + "\n";
     for (const test::RichDocContent::Paragraph& paragraph : content.paragraphs) {
         const richdoc::ParagraphFormat& f = paragraph.format;
         char line[64];
