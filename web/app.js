@@ -46,6 +46,12 @@ engineReady.then(() => {
   state.className = 'loading ready';
 });
 
+// Copies of the page's files for opening it offline later (only where the
+// browser allows service workers: https, or a server on this machine).
+if ('serviceWorker' in navigator && window.isSecureContext) {
+  navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
 // ---- words ---------------------------------------------------------------
 
 function sizeInWords(bytes) {

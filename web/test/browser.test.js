@@ -211,6 +211,21 @@ test('the page converts, decodes, previews and compresses as the command line do
       await page.screenshot({ path: process.env.RTFQDOC_SCREENSHOT });
     }
 
+    await t.test('once loaded, the page opens and converts with the network gone', async () => {
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await context.setOffline(true);
+      try {
+        await page.reload();
+        await page.waitForSelector('#engine-state.ready');
+        await page.setInputFiles('#files', sample);
+        const card = page.locator('.card.rtf').first();
+        await card.locator('button[type="submit"]').click();
+        await card.locator('.downloads a').waitFor();
+      } finally {
+        await context.setOffline(false);
+      }
+    });
+
     await t.test('no request left for another host', () => {
       const elsewhere = requests.filter((url) => !url.startsWith(origin + '/') && !/^(data|blob):/.test(url));
       assert.deepStrictEqual(elsewhere, []);
