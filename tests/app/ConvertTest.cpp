@@ -166,6 +166,11 @@ TEST(Convert, DocumentHoldsTheFormatTheRtfGivesItsText) {
          "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Arial] 18 [auto] 0 00 A\n"
          "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [Times] 18 [auto] 0 00 B\n"
          "P 00 00 00 00 00 00 00 00 00 00 00 00\n"},
+        {"\\highlight names a colour-table entry: yellow",
+         "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}{\\highlight2 a}}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 7 00 a\n"},
+        {"control: without a colour table the fixed highlight numbering, 2 blue", "{\\rtf1{\\highlight2 b}}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 2 00 b\n"},
     };
     TempFolder folder;
     for (const auto& c : cases) {

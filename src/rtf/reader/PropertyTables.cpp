@@ -88,7 +88,9 @@ constexpr ControlWordEntry kControlWords[] = {
     {"keep", 1, true, Row::KeepTogether, ByRow},
     {"keepn", 1, true, Row::KeepWithNext, ByRow},
     {"cf", 0, false, Row::TextColor, ByRow},
-    {"highlight", 0, false, Row::Highlight, ByRow},
+    // An index into the colour table, as RTF 1.9 and LibreOffice read it;
+    // Word keeps the sixteen highlight colours at those indices.
+    {"highlight", 0, false, Row::Highlight, ByRow, ValueRule::HighlightColor},
     // Character shading, which LibreOffice writes for highlighted text.
     {"chcbpat", 0, false, Row::Highlight, ByRow, ValueRule::ShadingColor},
     {"sl", 0, false, Row::LineSpacing, ByRow},

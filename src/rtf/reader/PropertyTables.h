@@ -120,8 +120,9 @@ enum class Announcement : std::uint8_t { ByRow, DefaultFontWord, Charset, PageBr
 // Raise and Lower (\up, \dn): the super/subscript a shift of the baseline
 // by that many half-points up or down amounts to (0 for none).
 // ShadingColor (\chcbpat): the \highlight number nearest to that
-// colour-table entry (0 for none).
-enum class ValueRule : std::uint8_t { AsGiven, Raise, Lower, ShadingColor };
+// colour-table entry (0 for none). HighlightColor (\highlight): the same for
+// an entry the table has, the number itself otherwise.
+enum class ValueRule : std::uint8_t { AsGiven, Raise, Lower, ShadingColor, HighlightColor };
 
 // One row of the control-word table. A word applies its parameter when it has
 // one and useDefault is clear, its default value otherwise.

@@ -171,6 +171,7 @@ int RtfReader::applyWord(const ControlWordEntry& entry) {
     case ValueRule::Raise: value = value > 0 ? 1 : value < 0 ? 2 : 0; break;
     case ValueRule::Lower: value = value > 0 ? 2 : value < 0 ? 1 : 0; break;
     case ValueRule::ShadingColor: value = shading_.highlightFor(value); break;
+    case ValueRule::HighlightColor: value = shading_.highlightNamed(value); break;
     }
     const PropertyAction& action = propertyAction(entry.propertyRow);
     switch (action.action) {

@@ -28,9 +28,11 @@ namespace rtfqdoc {
 // a subclass is ever built.
 //
 // Superscript and Subscript also follow \upN and \dnN (the baseline raised
-// or lowered by N half-points; 0 ends either). Highlight raises \highlight
-// numbers; character shading (\chcbpatN) raises the number whose fixed
-// colour is nearest to colour N, or 0 for none.
+// or lowered by N half-points; 0 ends either). Highlight raises the
+// \highlight number of a fixed highlight colour: for \highlightN and
+// character shading (\chcbpatN) the one nearest to colour-table entry N, or
+// 0 for none (white, an empty entry); \highlightN without such an entry
+// raises N itself, and \chcbpatN raises 0.
 //
 // Read answers false and leaves a code in errorCode(), a ReaderError:
 //   1  UnopenedGroupClosed: a "}" with no open group

@@ -58,16 +58,23 @@ int ShadingPalette::nearestHighlight(std::int32_t red, std::int32_t green, std::
 }
 
 void ShadingPalette::addColor(std::int32_t red, std::int32_t green, std::int32_t blue) {
+    ++entries_;
     if (numbers_.size() < kMaxEntries) numbers_.push_back(static_cast<std::uint8_t>(nearestHighlight(red, green, blue)));
 }
 
 void ShadingPalette::addAutomatic() {
+    ++entries_;
     if (numbers_.size() < kMaxEntries) numbers_.push_back(0);
 }
 
 int ShadingPalette::highlightFor(std::int32_t index) const {
     if (index <= 0 || static_cast<std::size_t>(index) >= numbers_.size()) return 0;
     return numbers_[static_cast<std::size_t>(index)];
+}
+
+int ShadingPalette::highlightNamed(std::int32_t number) const {
+    if (number <= 0 || static_cast<std::size_t>(number) >= entries_) return number;
+    return highlightFor(number);
 }
 
 }  // namespace rtfqdoc

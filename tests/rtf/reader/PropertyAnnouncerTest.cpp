@@ -107,7 +107,7 @@ TEST(PropertyAnnouncer, CharacterShadingIsTheNearestHighlight) {
          tableHooks + "Highlight 9\nText a\nHighlight 0\nText b\nHighlight 9\nText c\nHighlight 0\nText d\n"},
         {"restored with the group", table + "{\\chcbpat1 a}b", tableHooks + "Highlight 9\nText a\nHighlight 0\nText b\n"},
         {"the later of highlight and shading wins", table + "\\highlight3\\chcbpat1 a\\highlight0 b",
-         tableHooks + "Highlight 3\nHighlight 9\nText a\nHighlight 0\nText b\n"},
+         tableHooks + "Highlight 7\nHighlight 9\nText a\nHighlight 0\nText b\n"},
         {"without a table", "\\chcbpat1 a", "Text a\n"},
         {"a first entry that is a colour counts as entry 0",
          "{\\colortbl\\red255\\green0\\blue0;\\red0\\green255\\blue0;}\\chcbpat1 a\\chcbpat0 b",
@@ -117,6 +117,42 @@ TEST(PropertyAnnouncer, CharacterShadingIsTheNearestHighlight) {
         {"a later table replaces the earlier", table + "{\\colortbl;\\red255\\green0\\blue0;}\\chcbpat1 a\\chcbpat3 b",
          tableHooks + "ColorTableBegin\nColorTableEntry 255 0 0\nColorTableEnd\nHighlight 6\nText a\nHighlight 0\nText b\n"},
         {"control: highlight", "\\highlight6 a\\highlight0 b", "Highlight 6\nText a\nHighlight 0\nText b\n"},
+    };
+    expectHooks(cases);
+}
+
+// \highlightN names colour-table entry N, which becomes the nearest fixed
+// highlight colour as character shading does; the fixed numbering stays for
+// a number the table has no entry for.
+TEST(PropertyAnnouncer, HighlightNamesAColourTableEntry) {
+    // 1 red, 2 yellow, 3 white, 4 empty.
+    const std::string table = "{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;\\red255\\green255\\blue255;;}";
+    const std::string tableHooks =
+        "ColorTableBegin\nColorTableEntry 255 0 0\nColorTableEntry 255 255 0\nColorTableEntry 255 255 255\n"
+        "ColorTableEnd\n";
+    // A table without an empty first entry, as AbiWord writes: 0 black,
+    // 1 white, 2 red, 3 green, 4 yellow.
+    const std::string abiword =
+        "{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0\\blue0;\\red0\\green255\\blue0;"
+        "\\red255\\green255\\blue0;}";
+    const std::string abiwordHooks =
+        "ColorTableBegin\nColorTableEntry 255 255 255\nColorTableEntry 255 0 0\nColorTableEntry 0 255 0\n"
+        "ColorTableEntry 255 255 0\nColorTableEnd\n";
+    const HookCase cases[] = {
+        {"entry 2 is yellow", table + "\\highlight2 x", tableHooks + "Highlight 7\nText x\n"},
+        {"entry 1 is red", table + "\\highlight1 x", tableHooks + "Highlight 6\nText x\n"},
+        {"white is none", table + "\\highlight2 a\\highlight3 b", tableHooks + "Highlight 7\nText a\nHighlight 0\nText b\n"},
+        {"an empty entry is none", table + "\\highlight2 a\\highlight4 b",
+         tableHooks + "Highlight 7\nText a\nHighlight 0\nText b\n"},
+        {"AbiWord's yellow", abiword + "\\highlight4 x", abiwordHooks + "Highlight 7\nText x\n"},
+        {"restored with the group", table + "{\\highlight1 a}b", tableHooks + "Highlight 6\nText a\nHighlight 0\nText b\n"},
+        {"a number past the table keeps the fixed numbering", table + "\\highlight9 x", tableHooks + "Highlight 9\nText x\n"},
+        {"control: highlight0 is none", table + "\\highlight2 a\\highlight0 b",
+         tableHooks + "Highlight 7\nText a\nHighlight 0\nText b\n"},
+        {"control: without a table the fixed numbering", "\\highlight2 a\\highlight7 b\\highlight16 c",
+         "Highlight 2\nText a\nHighlight 7\nText b\nHighlight 16\nText c\n"},
+        {"control: a number before the table keeps the fixed numbering", "\\highlight2 a" + table,
+         "Highlight 2\nText a\n" + tableHooks},
     };
     expectHooks(cases);
 }

@@ -38,11 +38,30 @@ TEST(ShadingPalette, NumbersEntriesAsTheColourTableDoes) {
     EXPECT_EQ(palette.highlightFor(2), 0);
 }
 
+TEST(ShadingPalette, HighlightNumbersNameEntriesTheTableHas) {
+    ShadingPalette palette;
+    EXPECT_EQ(palette.highlightNamed(2), 2);  // no table: the fixed numbering
+    palette.addAutomatic();
+    palette.addColor(255, 255, 0);
+    palette.addAutomatic();
+    palette.addColor(255, 255, 255);
+    EXPECT_EQ(palette.highlightNamed(0), 0);
+    EXPECT_EQ(palette.highlightNamed(1), 7);
+    EXPECT_EQ(palette.highlightNamed(2), 0);  // an empty entry
+    EXPECT_EQ(palette.highlightNamed(3), 0);  // white
+    EXPECT_EQ(palette.highlightNamed(4), 4);  // past the table
+    EXPECT_EQ(palette.highlightNamed(-1), -1);
+    palette.clear();
+    EXPECT_EQ(palette.highlightNamed(1), 1);
+}
+
 TEST(ShadingPalette, KeepsABoundedNumberOfEntries) {
     ShadingPalette palette;
     for (std::size_t i = 0; i < ShadingPalette::kMaxEntries + 10; ++i) palette.addColor(0, 0, 128);
     EXPECT_EQ(palette.highlightFor(ShadingPalette::kMaxEntries - 1), 9);
     EXPECT_EQ(palette.highlightFor(ShadingPalette::kMaxEntries), 0);
+    // An entry read but not kept is in the table all the same: no highlight.
+    EXPECT_EQ(palette.highlightNamed(static_cast<std::int32_t>(ShadingPalette::kMaxEntries)), 0);
 }
 
 }  // namespace
