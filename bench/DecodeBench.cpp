@@ -8,7 +8,7 @@
 #include <map>
 
 #include "BenchInputs.h"
-#include "app/Drivers.h"
+#include "api/ExportRtf.h"
 #include "doc/RichDocFormat.h"
 #include "io/FileOutputStream.h"
 #include "io/MemoryStreams.h"

@@ -3,7 +3,7 @@
 // rich-document decoder or the plain text export into the RTF writer.
 #include <cstdint>
 
-#include "app/Drivers.h"
+#include "api/ExportRtf.h"
 #include "io/MemoryStreams.h"
 #include "pdb/DocDatabase.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "PropertyViolation.h"
-#include "app/Drivers.h"
+#include "api/ExportRtf.h"
 #include "doc/RichDocFormat.h"
 #include "io/MemoryStreams.h"
 #include "io/PushbackReader.h"

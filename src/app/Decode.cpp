@@ -1,28 +1,14 @@
 #include <cstdio>
 
+#include "api/ExportRtf.h"
 #include "app/Drivers.h"
 #include "app/ExitStatus.h"
 #include "app/ProcessTuning.h"
 #include "io/FileInputStream.h"
-#include "io/PushbackReader.h"
 #include "io/ReplacingFile.h"
 #include "pdb/DocDatabase.h"
-#include "pdb/TextInputStream.h"
-#include "richdoc/RichDocExporter.h"
-#include "rtf/writer/RtfWriter.h"
-#include "rtf/writer/TextDatabaseRtf.h"
 
 namespace rtfqdoc {
-
-bool exportRtf(DocDatabase& database, OutputStream& out) {
-    if (!database.decompressText()) return false;
-    if (!database.isRichDocument()) return exportTextRtf(database, out);
-    TextInputStream text(database);
-    PushbackReader source(text);
-    RtfWriter writer(&out, true);
-    RichDocExporter exporter(&source, &writer);
-    return exporter.Read();
-}
 
 ExitStatus decode(const char* inputPath, const char* outputPath) {
     FileInputStream input;

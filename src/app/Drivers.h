@@ -14,9 +14,6 @@
 // place.
 namespace rtfqdoc {
 
-class DocDatabase;
-class OutputStream;
-
 // -c: compresses the text records of a PalmDOC database in place.
 ExitStatus compressInPlace(const char* path);
 
@@ -31,15 +28,5 @@ ExitStatus convert(const char* inputPath, const char* outputPath, const char* ti
 // was; when it had written RTF (an invalid rich document is still closed)
 // and the path held no file, that RTF is kept there.
 ExitStatus decode(const char* inputPath, const char* outputPath);
-
-// Decode's choice of decoder: writes a text database that was read from a
-// file as RTF to out. The text records are decompressed first; when that
-// fails, false and nothing is written. A rich document (type QDOC, creator
-// Qlon) is decoded item by item through RichDocExporter into an RtfWriter;
-// any other database goes through exportTextRtf (one paragraph per line, or
-// its text unchanged when it already is RTF). False when the rich document is
-// invalid or a write fails; what was written stays in out, and a rich
-// document's RTF is closed even then.
-bool exportRtf(DocDatabase& database, OutputStream& out);
 
 }  // namespace rtfqdoc

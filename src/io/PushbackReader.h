@@ -21,6 +21,7 @@ public:
     int next() {
         if (depth_ > 0) return stack_[--depth_];
         if (position_ == length_) {
+            before_ += length_;
             position_ = 0;
             if (source_->readChunk(chunk_, length_) == 0) return -1;
         }
@@ -47,6 +48,11 @@ public:
     // Takes count of the chunkLeft() bytes at once.
     void advance(std::size_t count) { position_ += static_cast<unsigned>(count); }
 
+    // How many bytes have been taken from the source so far, less those
+    // pushed back: the offset of the next byte next() returns. Says where a
+    // reader that stopped on bad input stopped.
+    std::uint64_t offset() const { return before_ + position_ - depth_; }
+
     // The stream the chunks come from, for readers that take whole chunks
     // themselves and never read through next().
     InputStream& stream() const { return *source_; }
@@ -58,6 +64,7 @@ private:
     unsigned position_ = 0;
     int stack_[kStackSize] = {};
     unsigned depth_ = 0;
+    std::uint64_t before_ = 0;  // bytes of the chunks before the current one
 };
 
 }  // namespace rtfqdoc

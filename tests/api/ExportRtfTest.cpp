@@ -1,4 +1,4 @@
-#include "app/Drivers.h"
+#include "api/ExportRtf.h"
 
 #include <gtest/gtest.h>
 

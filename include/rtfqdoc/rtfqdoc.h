@@ -1,0 +1,137 @@
+#pragma once
+// rtfqdoc: Rich Text Format to and from the Quillon rich document, a Palm OS
+// database (PDB) format for formatted text.
+//
+// Three jobs, each over bytes in memory and over the library's streams:
+//
+//   convert   RTF            -> rich document (a Palm database)
+//   decode    Palm text database (rich document or plain PalmDOC) -> RTF
+//   compress  PalmDOC database -> the same database, text records compressed
+//
+// Every job returns a Result and never throws: running out of memory ends it
+// with Status::OutOfMemory. The library holds no process-wide state, creates
+// no thread on its own, installs no signal handler and leaves the allocator
+// as it is: jobs may run in several threads at once, each with its own
+// arguments. Given the same input and options, a job gives the same bytes
+// in every process and on every machine.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace rtfqdoc {
+
+class InputStream;   // io/InputStream.h
+class OutputStream;  // io/OutputStream.h
+class WorkerPool;
+
+// What happened. The numbers are the command line's exit statuses, so that
+// a program can exit with one; NotRtf is not one (the command line exits
+// with 0 for it).
+enum class Status : int {
+    Success = 0,
+    CannotOpen = 2,      // an output target could not be opened
+    BadDatabase = 3,     // not a readable Palm database, or another kind of book
+    WriteFailed = 4,     // writing failed, the document outgrew a database,
+                         // an invalid rich document, an empty title
+    RtfFailed = 5,       // the RTF reader refused the input (see offset)
+    CompressFailed = 6,  // text records that do not compress or decompress
+    OutOfMemory = 7,
+    NotRtf = 8,          // convert: no "\rtf" in the first nine bytes; nothing written
+};
+
+// A job's outcome, modelled on pugixml's xml_parse_result.
+struct Result {
+    Status status = Status::Success;
+    // The reason in words, without a file name ("RTF refused at byte 1840:
+    // ..."); on success empty, or what was found to need no work ("already
+    // compressed").
+    std::string message;
+    // RtfFailed: the byte offset in the RTF input where the reader stopped.
+    // 0 otherwise.
+    std::uint64_t offset = 0;
+
+    // True for Success only: NotRtf is no failure of the library, but no
+    // document came out either.
+    explicit operator bool() const noexcept { return status == Status::Success; }
+};
+
+// Palm dates count seconds since 1 January 1904.
+constexpr std::uint32_t palmDate(std::int64_t unixSeconds) {
+    return static_cast<std::uint32_t>(unixSeconds) + 2082844800u;
+}
+
+struct ConvertOptions {
+    // The database name: UTF-8, converted to code page 1252 ('?' for what it
+    // cannot hold) and cut to 31 bytes. An empty title fails (WriteFailed).
+    std::string title;
+    bool compress = true;         // false: body records stored uncompressed
+    bool keepStyleSheet = false;  // the command line's -ps
+    bool keepPictures = false;    // the command line's -pp
+    // Palm dates of the document; when absent, the time of the conversion.
+    std::optional<std::uint32_t> created;
+    std::optional<std::uint32_t> modified;
+    // Compresses the records on these workers; none: on the calling thread.
+    WorkerPool* workers = nullptr;
+};
+
+struct DecodeOptions {
+    // Decompresses the records on these workers; none: on the calling thread.
+    WorkerPool* workers = nullptr;
+};
+
+struct CompressOptions {
+    // Dates to give the compressed database; when absent, those of the
+    // output target (OutputTarget::openedDates), else the database's own.
+    std::optional<std::uint32_t> created;
+    std::optional<std::uint32_t> modified;
+    WorkerPool* workers = nullptr;
+};
+
+// Where a streamed job writes: opened only once the job knows it will write,
+// so that a job that fails early (or has nothing to do) never opens it.
+class OutputTarget {
+public:
+    virtual ~OutputTarget() = default;
+    // The stream to write to, or null when it cannot be opened (the job then
+    // ends with CannotOpen). Called at most once per job.
+    virtual OutputStream* open() = 0;
+    // The Palm dates of what open() opened, for compress, which dates a
+    // database it rewrites by its new file. False (the default): none.
+    virtual bool openedDates(std::uint32_t& created, std::uint32_t& modified) {
+        (void)created;
+        (void)modified;
+        return false;
+    }
+};
+
+// Convert: RTF bytes to a rich document. On Success, pdb holds the database
+// file; on any other status it is left empty.
+Result convert(std::span<const std::uint8_t> rtf, std::vector<std::uint8_t>& pdb, const ConvertOptions& options);
+// The same reading rtf and writing to output. On failure output may hold part
+// of the database; a file behind it is the caller's to discard.
+Result convert(InputStream& rtf, OutputTarget& output, const ConvertOptions& options);
+
+// Decode: a Palm text database to RTF. A rich document is decoded item by
+// item; a plain PalmDOC text database becomes one paragraph per line, or is
+// copied out unchanged when its text already is RTF. A rich document with an
+// invalid item fails with WriteFailed, and rtf then holds the RTF written up
+// to that item, closed (the stream form leaves it in output as well).
+Result decode(std::span<const std::uint8_t> pdb, std::vector<std::uint8_t>& rtf, const DecodeOptions& options = {});
+Result decode(InputStream& pdb, OutputTarget& output, const DecodeOptions& options = {});
+
+// Compress: a PalmDOC database (plain or rich document) with its text
+// records compressed. Every other record is carried over byte for byte. A
+// database that is compressed already is left alone: the in-memory form
+// gives back its bytes, the stream form never opens output. BadDatabase also
+// when record 0 does not say which records are text.
+Result compress(std::span<const std::uint8_t> pdb, std::vector<std::uint8_t>& compressed,
+                const CompressOptions& options = {});
+Result compress(InputStream& pdb, OutputTarget& output, const CompressOptions& options = {});
+
+// The look inside a database (facts: name, dates, records, fonts, bookmarks)
+// comes here with the command line's -i.
+
+}  // namespace rtfqdoc

@@ -1,0 +1,253 @@
+// The public interface: the three jobs over bytes in memory give the bytes
+// the command line writes, say what went wrong in words (with the byte where
+// the RTF reader stopped), and share nothing between jobs running at once.
+#include <rtfqdoc/rtfqdoc.h>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/AddressSanitizer.h"
+#include "support/ChildProcess.h"
+#include "support/PdbBytes.h"
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+
+namespace rtfqdoc {
+namespace {
+
+using test::Bytes;
+
+const std::string kRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\colortbl;\\red200\\green0\\blue0;}"
+    "\\f0\\fs24 Plain, \\b bold\\b0 , \\cf1 red\\cf0 .\\par\\qc\\f1 Centred.\\par}";
+
+std::span<const std::uint8_t> bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::uint32_t longAt(const Bytes& file, std::size_t at) {
+    return std::uint32_t{file[at]} << 24 | std::uint32_t{file[at + 1]} << 16 | std::uint32_t{file[at + 2]} << 8 |
+           file[at + 3];
+}
+
+// An RTF document of about size bytes, enough records for them to be shared
+// among workers.
+std::string longRtf(std::size_t size, const char* word) {
+    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ";
+    while (rtf.size() < size) rtf += std::string("Paragraph of \\b ") + word + "\\b0  words, " + std::to_string(rtf.size()) + ".\\par\n";
+    return rtf + "}";
+}
+
+// The command line's output for arguments, and the options that give the
+// same bytes through the library (its dates are those of the input file).
+struct ProgramRun {
+    Bytes output;
+    ConvertOptions options;
+};
+
+ProgramRun runConvert(const std::string& rtf, const std::vector<std::string>& flags, const std::string& title) {
+    test::TempFolder folder;
+    const std::string input = folder.file("in.rtf");
+    const std::string output = folder.file("out.pdb");
+    test::writeFile(input, test::bytesOf(rtf));
+    std::vector<std::string> arguments = flags;
+    arguments.insert(arguments.end(), {input, output, title});
+    EXPECT_EQ(test::runProgram(RTFQDOC_BINARY, arguments).status, 0);
+    ProgramRun run;
+    run.output = test::readFile(output);
+    run.options.title = title;
+    if (run.output.size() >= 44) {
+        run.options.created = longAt(run.output, 36);
+        run.options.modified = longAt(run.output, 40);
+    }
+    return run;
+}
+
+Bytes runDecode(const Bytes& pdb) {
+    test::TempFolder folder;
+    test::writeFile(folder.file("in.pdb"), pdb);
+    EXPECT_EQ(test::runProgram(RTFQDOC_BINARY, {"-d", folder.file("in.pdb"), folder.file("out.rtf")}).status, 0);
+    return test::readFile(folder.file("out.rtf"));
+}
+
+TEST(Library, ConvertGivesTheBytesOfTheCommandLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> flags;
+        bool compress, keepStyleSheet, keepPictures;
+    };
+    const std::string rtf = kRtf.substr(0, kRtf.size() - 1) +
+                            "{\\stylesheet{\\s1 Heading;}}{\\pict\\pngblip 89504e47}" + longRtf(20000, "x") + "}";
+    const Case cases[] = {
+        {"default", {}, true, false, false},
+        {"-n -psp", {"-n", "-psp"}, false, true, true},
+        {"-pp", {"-pp"}, true, false, true},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = runConvert(rtf, c.flags, "Library test");
+        run.options.compress = c.compress;
+        run.options.keepStyleSheet = c.keepStyleSheet;
+        run.options.keepPictures = c.keepPictures;
+        Bytes pdb;
+        const Result result = convert(bytes(rtf), pdb, run.options);
+        ASSERT_TRUE(result) << c.name << ": " << result.message;
+        EXPECT_EQ(result.message, "") << c.name;
+        EXPECT_EQ(pdb, run.output) << c.name;
+    }
+}
+
+TEST(Library, DecodeAndCompressGiveTheBytesOfTheCommandLine) {
+    ProgramRun compressed = runConvert(kRtf, {}, "Decoded");
+    Bytes rtf;
+    ASSERT_TRUE(decode(compressed.output, rtf));
+    EXPECT_EQ(rtf, runDecode(compressed.output));
+
+    // Compressing an uncompressed conversion gives the compressed one.
+    ProgramRun uncompressed = runConvert(longRtf(40000, "y"), {"-n"}, "Compressed");
+    ProgramRun wanted = runConvert(longRtf(40000, "y"), {}, "Compressed");
+    CompressOptions options;
+    options.created = wanted.options.created;
+    options.modified = wanted.options.modified;
+    Bytes pdb;
+    const Result result = compress(uncompressed.output, pdb, options);
+    ASSERT_TRUE(result) << result.message;
+    EXPECT_EQ(pdb, wanted.output);
+
+    // Compressed already: the same bytes back, and words saying so.
+    Bytes again;
+    const Result left = compress(wanted.output, again);
+    EXPECT_TRUE(left);
+    EXPECT_EQ(left.message, "already compressed: left as it is");
+    EXPECT_EQ(again, wanted.output);
+}
+
+TEST(Library, DatesAndTitleAreTheOptionsGiven) {
+    ConvertOptions options;
+    options.title = "Caf\xc3\xa9";
+    options.created = palmDate(0);
+    options.modified = palmDate(86400);
+    Bytes pdb;
+    ASSERT_TRUE(convert(bytes(kRtf), pdb, options));
+    EXPECT_EQ(std::string(pdb.begin(), pdb.begin() + 5), "Caf\xe9" + std::string(1, '\0'));
+    EXPECT_EQ(longAt(pdb, 36), 2082844800u);
+    EXPECT_EQ(longAt(pdb, 40), 2082844800u + 86400);
+    EXPECT_EQ(std::string(pdb.begin() + 60, pdb.begin() + 68), "QDOCQlon");
+}
+
+// What each failure says, with a working input beside each.
+TEST(Library, FailuresCarryTheirStatusAndWords) {
+    struct Case {
+        const char* name;
+        Result (*run)(const std::string& input, Bytes& output);
+        std::string input;
+        Status status;
+        std::string message;
+        std::uint64_t offset;
+    };
+    const auto convertTitled = [](const std::string& input, Bytes& output) {
+        ConvertOptions options;
+        options.title = "T";
+        return convert(bytes(input), output, options);
+    };
+    const auto convertUntitled = [](const std::string& input, Bytes& output) {
+        return convert(bytes(input), output, ConvertOptions{});
+    };
+    const auto decodeIt = [](const std::string& input, Bytes& output) { return decode(bytes(input), output); };
+    const auto compressIt = [](const std::string& input, Bytes& output) { return compress(bytes(input), output); };
+    const Case cases[] = {
+        {"RTF", convertTitled, "{\\rtf1 text}", Status::Success, "", 0},
+        {"not RTF", convertTitled, "Plain text, no RTF at all.", Status::NotRtf,
+         "not RTF: no \\rtf in the first nine bytes", 0},
+        {"\\rtf ending the ninth byte", convertTitled, "     \\rtf1 x}", Status::RtfFailed,
+         "RTF refused at byte 13: a \"}\" closes a group that was never opened", 13},
+        {"a brace too many", convertTitled, "{\\rtf1 one}}", Status::RtfFailed,
+         "RTF refused at byte 12: a \"}\" closes a group that was never opened", 12},
+        {"a brace too few", convertTitled, "{\\rtf1 {one}", Status::RtfFailed,
+         "RTF refused at byte 12: the file ends with groups still open (unbalanced braces)", 12},
+        {"no title", convertUntitled, "{\\rtf1 text}", Status::WriteFailed, "the title is empty", 0},
+        {"not a database", decodeIt, "{\\rtf1 text}", Status::BadDatabase, "not a readable Palm text database", 0},
+        {"not a database to compress", compressIt, "short", Status::BadDatabase,
+         "not a readable Palm text database", 0},
+    };
+    for (const Case& c : cases) {
+        Bytes output;
+        const Result result = c.run(c.input, output);
+        EXPECT_EQ(result.status, c.status) << c.name;
+        EXPECT_EQ(static_cast<bool>(result), c.status == Status::Success) << c.name;
+        EXPECT_EQ(result.message, c.message) << c.name;
+        EXPECT_EQ(result.offset, c.offset) << c.name;
+        EXPECT_EQ(output.empty(), c.status != Status::Success) << c.name;
+    }
+}
+
+// Two conversions at once in two threads of one process give the bytes of
+// the same conversions one after the other.
+TEST(Library, ConversionsInTwoThreadsAtOnceGiveTheBytesOfSequentialRuns) {
+    const std::string first = longRtf(600000, "first");
+    const std::string second = longRtf(700000, "second");
+    ConvertOptions options;
+    options.title = "Threads";
+    options.created = options.modified = palmDate(1000000000);
+    Bytes alone[2];
+    ASSERT_TRUE(convert(bytes(first), alone[0], options));
+    ASSERT_TRUE(convert(bytes(second), alone[1], options));
+    Bytes decodedAlone;
+    ASSERT_TRUE(decode(alone[0], decodedAlone));
+
+    for (int round = 0; round < 3; ++round) {
+        Bytes together[2];
+        Bytes decoded;
+        Result results[3];
+        std::thread one([&] { results[0] = convert(bytes(first), together[0], options); });
+        std::thread two([&] { results[1] = convert(bytes(second), together[1], options); });
+        std::thread three([&] { results[2] = decode(alone[0], decoded); });
+        one.join();
+        two.join();
+        three.join();
+        for (const Result& result : results) EXPECT_TRUE(result) << result.message;
+        EXPECT_EQ(together[0], alone[0]) << "round " << round;
+        EXPECT_EQ(together[1], alone[1]) << "round " << round;
+        EXPECT_EQ(decoded, decodedAlone) << "round " << round;
+    }
+}
+
+// Running out of memory is a result, not an exception: in a child whose
+// address space ends a four megabytes above what it uses, a conversion of
+// 12 MB ends in OutOfMemory with its output empty. The control converts the
+// same input with room enough.
+TEST(Library, RunningOutOfMemoryIsAResult) {
+#ifdef RTFQDOC_RESERVES_SHADOW_MEMORY
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
+#endif
+    const std::string rtf = longRtf(12'000'000, "memory");
+    ConvertOptions options;
+    options.title = "Memory";
+    for (const bool limited : {true, false}) {
+        const test::ChildResult child = test::runInChild([&] {
+            if (limited) {
+                long pages = 0;
+                if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                    std::fclose(statm);
+                }
+                const rlimit limit{static_cast<rlim_t>(pages * 4096 + (4 << 20)),
+                                   static_cast<rlim_t>(pages * 4096 + (4 << 20))};
+                if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 90;
+            }
+            Bytes pdb;
+            const Result result = convert(bytes(rtf), pdb, options);
+            if (result.status == Status::OutOfMemory) return result.message == "out of memory" && pdb.empty() ? 7 : 91;
+            return result ? 0 : 92;
+        });
+        ASSERT_TRUE(child.exited);
+        EXPECT_EQ(child.status, limited ? 7 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace rtfqdoc
