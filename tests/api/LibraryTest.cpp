@@ -4,18 +4,41 @@
 #include <rtfqdoc/rtfqdoc.h>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/AddressSanitizer.h"
-#include "support/ChildProcess.h"
 #include "support/PdbBytes.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
+
+namespace rtfqdoc {
+namespace {
+
+constexpr long kNoFailure = 1L << 62;
+// Allocations left before one fails; counted down by every allocation of
+// the test program while a test arms it. Below zero once one has failed.
+std::atomic<long> allocationsBeforeFailure{kNoFailure};
+
+}  // namespace
+}  // namespace rtfqdoc
+
+void* operator new(std::size_t size) {
+    if (rtfqdoc::allocationsBeforeFailure.fetch_sub(1) <= 0) throw std::bad_alloc();
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace rtfqdoc {
 namespace {
@@ -216,36 +239,51 @@ TEST(Library, ConversionsInTwoThreadsAtOnceGiveTheBytesOfSequentialRuns) {
     }
 }
 
-// Running out of memory is a result, not an exception: in a child whose
-// address space ends a four megabytes above what it uses, a conversion of
-// 12 MB ends in OutOfMemory with its output empty. The control converts the
-// same input with room enough.
-TEST(Library, RunningOutOfMemoryIsAResult) {
-#ifdef RTFQDOC_RESERVES_SHADOW_MEMORY
-    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space limit";
-#endif
-    const std::string rtf = longRtf(12'000'000, "memory");
+// Running out of memory is a result, not an exception: every allocation of
+// a job, in turn, is made to fail, and each such job ends in OutOfMemory
+// with its output empty, or succeeds where the failed allocation came after
+// the work (no allocation past the last one the job makes is ever reached).
+TEST(Library, RunningOutOfMemoryAnywhereIsAResult) {
     ConvertOptions options;
     options.title = "Memory";
-    for (const bool limited : {true, false}) {
-        const test::ChildResult child = test::runInChild([&] {
-            if (limited) {
-                long pages = 0;
-                if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-                    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-                    std::fclose(statm);
-                }
-                const rlimit limit{static_cast<rlim_t>(pages * 4096 + (4 << 20)),
-                                   static_cast<rlim_t>(pages * 4096 + (4 << 20))};
-                if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) return 90;
+    options.keepStyleSheet = options.keepPictures = true;
+    const std::string rtf = kRtf.substr(0, kRtf.size() - 1) + "{\\stylesheet{\\s1 Heading;}}{\\pict\\pngblip 89504e47}" +
+                            longRtf(9000, "m") + "}";
+    Bytes pdb;
+    ASSERT_TRUE(convert(bytes(rtf), pdb, options));
+    options.compress = false;
+    Bytes uncompressed;
+    ASSERT_TRUE(convert(bytes(rtf), uncompressed, options));
+    options.compress = true;
+
+    struct Job {
+        const char* name;
+        std::function<Result(Bytes&)> run;
+    };
+    const Job jobs[] = {
+        {"convert", [&](Bytes& out) { return convert(bytes(rtf), out, options); }},
+        {"decode", [&](Bytes& out) { return decode(pdb, out); }},
+        {"compress", [&](Bytes& out) { return compress(uncompressed, out); }},
+    };
+    for (const Job& job : jobs) {
+        int failures = 0;
+        for (long at = 0;; ++at) {
+            Bytes out;
+            out.reserve(1 << 20);  // the vector's own growth is the caller's
+            allocationsBeforeFailure = at;
+            const Result result = job.run(out);
+            const bool reached = allocationsBeforeFailure < 0;
+            allocationsBeforeFailure = kNoFailure;
+            if (!reached) {
+                EXPECT_TRUE(result) << job.name << ": " << result.message;
+                break;
             }
-            Bytes pdb;
-            const Result result = convert(bytes(rtf), pdb, options);
-            if (result.status == Status::OutOfMemory) return result.message == "out of memory" && pdb.empty() ? 7 : 91;
-            return result ? 0 : 92;
-        });
-        ASSERT_TRUE(child.exited);
-        EXPECT_EQ(child.status, limited ? 7 : 0);
+            ++failures;
+            EXPECT_EQ(result.status, Status::OutOfMemory) << job.name << " failing allocation " << at;
+            EXPECT_EQ(result.message, "out of memory") << job.name << " failing allocation " << at;
+            EXPECT_TRUE(out.empty()) << job.name << " failing allocation " << at;
+        }
+        EXPECT_GT(failures, 10) << job.name;
     }
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/AddressSanitizer.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -85,6 +84,14 @@ TEST(CommandLineTest, ParserStopsAtTheFirstFileName) {
     // "-ps" was taken as the title; without it there are too few file names.
     EXPECT_FALSE(parseCommandLine(5, const_cast<char* const*>(argv), options));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RTFQDOC_RESERVES_SHADOW_MEMORY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RTFQDOC_RESERVES_SHADOW_MEMORY 1
+#endif
+#endif
 
 // An RTF document of about size bytes: short paragraphs with some bold.
 void writeLongRtf(const std::string& path, std::size_t size) {
