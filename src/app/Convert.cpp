@@ -45,7 +45,11 @@ ExitStatus convert(const char* inputPath, const char* outputPath, const char* ti
     if (!input.open(inputPath)) return ExitStatus::CannotOpen;
     startWorkersForInput(inputPath);
     PushbackReader reader(input);
-    if (!startsAsRtf(reader)) return ExitStatus::Success;
+    // A read error is the reader's failure, never an input to pass over or
+    // an end of the text: the document would silently lack what follows.
+    const bool rtf = startsAsRtf(reader);
+    if (input.failed()) return ExitStatus::RtfFailed;
+    if (!rtf) return ExitStatus::Success;
 
     DocDatabase database(title, DocHeaderRecord::kRecordSize);
     database.header()->version = richdoc::kVersionUncompressed;
@@ -56,9 +60,9 @@ ExitStatus convert(const char* inputPath, const char* outputPath, const char* ti
     // A document that outgrows them stops the import as soon as it does.
     builder.limitRecords(DocHeaderRecord::kRecordSize, PalmDatabase::kMaxRecords - 1);
     RtfImporter importer(&reader, &builder, keepStyleSheet, keepPictures);
-    if (!importer.Read()) {
-        return builder.tooLarge() ? ExitStatus::WriteFailed : ExitStatus::RtfFailed;
-    }
+    const bool imported = importer.Read();
+    if (input.failed()) return ExitStatus::RtfFailed;
+    if (!imported) return builder.tooLarge() ? ExitStatus::WriteFailed : ExitStatus::RtfFailed;
 
     // The document goes to a temporary file beside the target that replaces
     // it only once written whole: a failure leaves no partial file and an

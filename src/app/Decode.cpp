@@ -15,7 +15,8 @@ ExitStatus decode(const char* inputPath, const char* outputPath) {
     if (!input.open(inputPath)) return ExitStatus::CannotOpen;
     startWorkersForInput(inputPath);
     DocDatabase database("", DocHeaderRecord::kRecordSize);
-    if (!database.read(input)) return ExitStatus::BadDatabase;
+    // A database cut short by a read error would decode as a shorter one.
+    if (!database.read(input) || input.failed()) return ExitStatus::BadDatabase;
     // Decompressed here, apart from the export, so that damaged compressed
     // data is told from a failed write.
     if (!database.decompressText()) return ExitStatus::CompressFailed;

@@ -11,7 +11,8 @@
 // decode that fails inside the document at a path that held no file (see
 // decode). An output that leads to the input file is refused (CannotOpen)
 // before anything is written. Pipes, devices and /dev/stdout are written in
-// place.
+// place. A read error on the input is a failure, never the end of the input:
+// BadDatabase for a database, RtfFailed for RTF, with nothing written.
 namespace rtfqdoc {
 
 // -c: compresses the text records of a PalmDOC database in place.

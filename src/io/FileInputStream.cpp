@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace rtfqdoc {
 
 FileInputStream::FileInputStream() : chunk_(new std::uint8_t[kChunkSize]) {}
@@ -10,6 +12,7 @@ FileInputStream::~FileInputStream() { close(); }
 
 bool FileInputStream::open(const char* path) {
     close();
+    error_ = 0;
     file_ = std::fopen(path, "rb");
     if (!file_) return false;
     struct stat info {};
@@ -30,10 +33,16 @@ void FileInputStream::close() {
     file_ = nullptr;
 }
 
+void FileInputStream::noteFailure() {
+    if (!error_ && std::ferror(file_)) error_ = errno != 0 ? errno : EIO;
+}
+
 int FileInputStream::getByte() {
-    if (!file_) return -1;
+    if (!file_ || error_) return -1;
     int byte = std::getc(file_);
-    return byte == EOF ? -1 : byte;
+    if (byte != EOF) return byte;
+    noteFailure();
+    return -1;
 }
 
 int FileInputStream::ungetByte(int byte) {
@@ -42,7 +51,7 @@ int FileInputStream::ungetByte(int byte) {
 }
 
 unsigned FileInputStream::readChunk(const std::uint8_t*& data, unsigned& length) {
-    length = file_ ? static_cast<unsigned>(std::fread(chunk_.get(), 1, kChunkSize, file_)) : 0;
+    length = FileInputStream::readBytes(chunk_.get(), kChunkSize);
     data = chunk_.get();
     return length;
 }
@@ -52,10 +61,12 @@ void FileInputStream::rewind() {
 }
 
 unsigned FileInputStream::readBytes(std::uint8_t* out, unsigned count) {
-    if (!file_ || count == 0) return 0;
-    return static_cast<unsigned>(std::fread(out, 1, count, file_));
+    if (!file_ || error_ || count == 0) return 0;
+    const auto read = static_cast<unsigned>(std::fread(out, 1, count, file_));
+    if (read < count) noteFailure();
+    return read;
 }
 
-bool FileInputStream::atEnd() { return !file_ || std::feof(file_) != 0; }
+bool FileInputStream::atEnd() { return !file_ || error_ || std::feof(file_) != 0; }
 
 }  // namespace rtfqdoc

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "support/TempFolder.h"
 
 namespace rtfqdoc {
@@ -73,6 +75,34 @@ TEST(FileInputStreamTest, OpenFailsForMissingFilesAndFolders) {
     writeFile(path, {});
     EXPECT_TRUE(stream.open(path.c_str()));
     EXPECT_EQ(stream.getByte(), -1);
+}
+
+// Reading a process's own memory at address 0 fails with EIO: a read error
+// on a file that opens fine. The failure is remembered, and nothing is read
+// after it; a file read to its end is no failure.
+TEST(FileInputStreamTest, AFailedReadIsRememberedAndEndsTheInput) {
+    FileInputStream stream;
+    if (!stream.open("/proc/self/mem")) GTEST_SKIP() << "needs /proc/self/mem to provoke a read error";
+    const std::uint8_t* chunk = nullptr;
+    unsigned length = 0;
+    EXPECT_EQ(stream.readChunk(chunk, length), 0u);
+    EXPECT_TRUE(stream.failed());
+    EXPECT_EQ(stream.error(), EIO);
+    EXPECT_EQ(stream.getByte(), -1);
+    EXPECT_TRUE(stream.atEnd());
+    stream.close();
+    EXPECT_TRUE(stream.failed());
+
+    TempFolder folder;
+    const std::string path = folder.file("in.bin");
+    writeFile(path, {'a', 'b'});
+    ASSERT_TRUE(stream.open(path.c_str()));
+    EXPECT_FALSE(stream.failed());
+    EXPECT_EQ(stream.readChunk(chunk, length), 2u);
+    EXPECT_EQ(stream.readChunk(chunk, length), 0u);
+    EXPECT_EQ(stream.getByte(), -1);
+    EXPECT_FALSE(stream.failed());
+    EXPECT_EQ(stream.error(), 0);
 }
 
 }  // namespace
