@@ -17,8 +17,9 @@ struct ProgramResult {
     std::string output;
 };
 
-// fileSizeLimit > 0 caps the size of any file the child writes (writes past
-// it fail with EFBIG instead of killing the child), to provoke write errors.
+// fileSizeLimit > 0 caps the size of any file the child writes, to provoke
+// write errors, as a shell's ulimit -f does: SIGXFSZ is left at its default,
+// which kills a program that does not ignore it.
 inline ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                                 long fileSizeLimit = 0) {
     ProgramResult result;
@@ -30,7 +31,7 @@ inline ProgramResult runProgram(const std::string& program, const std::vector<st
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         if (fileSizeLimit > 0) {
-            signal(SIGXFSZ, SIG_IGN);
+            signal(SIGXFSZ, SIG_DFL);
             rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
