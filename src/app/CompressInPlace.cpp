@@ -13,9 +13,15 @@ namespace rtfqdoc {
 ExitStatus compressInPlace(const char* path) {
     FileInputStream input;
     if (!input.open(path)) return ExitStatus::CannotOpen;
+    // Taken before reading: a write by anyone else from here on makes the
+    // file another version, which the rewrite must not replace.
+    FileVersion read;
+    if (!readFileVersion(input.descriptor(), read)) return ExitStatus::CannotOpen;
     startWorkersForInput(path);
     DocDatabase database("", DocHeaderRecord::kRecordSize);
-    if (!database.read(input)) return ExitStatus::BadDatabase;
+    // A read error is no end of file: what came before it is not the whole
+    // database, and writing it back would cut the only copy short.
+    if (!database.read(input) || input.failed()) return ExitStatus::BadDatabase;
     input.close();
 
     if (database.header()->compressed()) return ExitStatus::Success;
@@ -28,14 +34,15 @@ ExitStatus compressInPlace(const char* path) {
 
     // The new database goes to a temporary file beside the original and
     // replaces it only once written whole, so a failed write cannot destroy
-    // the only copy. Its dates are therefore those of the new file.
+    // the only copy; and only the file that was read, so that the rewrite
+    // never undoes another program's write made in the meantime.
     ReplacingFile output;
     if (!output.open(path)) return ExitStatus::CannotOpen;
+    output.replaceOnly(read);
+    // The document was created when it was created, not now: only the
+    // modification date moves, to that of the new file.
     FileDates dates;
-    if (readFileDates(fileno(output.stream().file()), dates)) {
-        database.creationDate = dates.created;
-        database.modificationDate = dates.modified;
-    }
+    if (readFileDates(fileno(output.stream().file()), dates)) database.modificationDate = dates.modified;
     if (!database.write(output.stream()) || !output.commit()) return ExitStatus::WriteFailed;
     return ExitStatus::Success;
 }

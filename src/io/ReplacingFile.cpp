@@ -9,9 +9,12 @@
 #include <sys/xattr.h>
 #endif
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -19,18 +22,19 @@ namespace rtfqdoc {
 
 namespace {
 
-// The temporary file a termination signal must remove. The handler reads
-// only these two, so it stays async-signal-safe; they change only while
-// the signals are held in this thread (other threads of the program, the
-// record workers, hold them for good), so the handler never sees a
-// half-written path and no temporary file is left between its creation and
-// its entry here.
-char pendingPath[PATH_MAX];
+// The temporary file a termination signal must remove: its name in the
+// open folder. The handler reads only these three, so it stays
+// async-signal-safe; they change only while the signals are held in this
+// thread (other threads of the program, the record workers, hold them for
+// good), so the handler never sees a half-written name and no temporary
+// file is left between its creation and its entry here.
+char pendingName[NAME_MAX + 1];
+int pendingFolder = -1;
 volatile sig_atomic_t pending = 0;
 constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void removePendingAndDie(int signal) {
-    if (pending) unlink(pendingPath);
+    if (pending) unlinkat(pendingFolder, pendingName, 0);
     pending = 0;
     struct sigaction initial {};
     initial.sa_handler = SIG_DFL;
@@ -75,8 +79,16 @@ private:
 };
 
 // Called with the signals held.
-void releasePending(const std::string& temporary) {
-    if (pending && temporary == pendingPath) pending = 0;
+void holdPending(int folder, const std::string& temporary) {
+    if (pending || temporary.size() >= sizeof pendingName) return;
+    std::memcpy(pendingName, temporary.c_str(), temporary.size() + 1);
+    pendingFolder = folder;
+    pending = 1;
+}
+
+// Called with the signals held.
+void releasePending(int folder, const std::string& temporary) {
+    if (pending && folder == pendingFolder && temporary == pendingName) pending = 0;
 }
 
 mode_t newFileMode() {
@@ -115,6 +127,36 @@ bool isDescriptorLink(const std::string& link, int& ownDescriptor) {
     return true;
 }
 
+// Whether the kernel guards links in sticky, world-writable folders (such
+// as /tmp) against being followed by others: Linux's fs.protected_symlinks.
+// Where the setting cannot be read it is assumed on, as Linux has it by
+// default. A program that resolves links itself has to apply the rule
+// itself, or it writes where a shell's redirection would be refused.
+bool kernelProtectsLinks() {
+#if defined(__linux__)
+    const int fd = ::open("/proc/sys/fs/protected_symlinks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    char setting = '1';
+    const ssize_t read = ::read(fd, &setting, 1);
+    ::close(fd);
+    return read != 1 || setting != '0';
+#else
+    return false;
+#endif
+}
+
+// The kernel's rule: in a sticky, world-writable folder a link is followed
+// only by its owner, or when the folder's owner owns it too.
+bool mayFollow(const std::string& link, const struct stat& linkInfo) {
+    if (linkInfo.st_uid == geteuid()) return true;
+    const std::string folder = folderOf(link);
+    struct stat folderInfo {};
+    if (stat(folder.empty() ? "." : folder.c_str(), &folderInfo) != 0) return false;
+    const bool guarded = (folderInfo.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    if (!guarded || folderInfo.st_uid == linkInfo.st_uid) return true;
+    return !kernelProtectsLinks();
+}
+
 bool followLinks(const char* path, Destination& destination) {
     std::string current = path;
     // The bound the system itself puts on a chain of links.
@@ -123,6 +165,10 @@ bool followLinks(const char* path, Destination& destination) {
         if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             destination.file = current;
             return true;
+        }
+        if (!mayFollow(current, info)) {
+            errno = EACCES;
+            return false;
         }
         if (isDescriptorLink(current, destination.ownDescriptor)) {
             destination.file = current;
@@ -135,16 +181,15 @@ bool followLinks(const char* path, Destination& destination) {
         const std::string next(target.data(), static_cast<std::size_t>(length));
         current = next.front() == '/' ? next : folderOf(current) + next;
     }
+    errno = ELOOP;
     return false;
 }
 
-// The temporary name for a file: ".NAME.XXXXXX" in the same folder, with
-// NAME cut short when the whole would not fit the folder's longest name
-// (the cut falls before a UTF-8 sequence rather than inside one).
-std::string temporaryPattern(const std::string& file) {
-    const std::string folder = folderOf(file);
-    std::string name = file.substr(folder.size());
-    const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+// The temporary name for a file named name: ".NAME.XXXXXX", with NAME cut
+// short when the whole would not fit the folder's longest name (the cut
+// falls before a UTF-8 sequence rather than inside one).
+std::string temporaryPattern(int folder, std::string name) {
+    const long longest = fpathconf(folder, _PC_NAME_MAX);
     constexpr std::size_t kAdded = 8;  // the leading dot and ".XXXXXX"
     const std::size_t nameMax = longest > static_cast<long>(kAdded) ? static_cast<std::size_t>(longest) : 255;
     if (name.size() + kAdded > nameMax) {
@@ -152,27 +197,74 @@ std::string temporaryPattern(const std::string& file) {
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
         name.resize(cut);
     }
-    return folder + "." + name + ".XXXXXX";
+    return "." + name + ".XXXXXX";
+}
+
+// mkstemp in an open folder: replaces the six X at the end of name until a
+// file of that name can be created, and opens it for writing.
+int createUnique(int folder, std::string& name) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t state = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                          (static_cast<std::uint64_t>(getpid()) << 16) ^ reinterpret_cast<std::uintptr_t>(&name);
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        for (std::size_t at = name.size() - 6; at < name.size(); ++at) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            name[at] = kLetters[state % (sizeof kLetters - 1)];
+        }
+        const int fd = openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+FileVersion versionOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+// What a name in the folder holds, without following a link there.
+bool versionAt(int folder, const std::string& name, FileVersion& version) {
+    struct stat info {};
+    if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    version = versionOf(info);
+    return true;
 }
 
 // Extended attributes (access control lists, security labels, user data)
 // of the replaced file, as far as this file system and our rights allow.
-void copyExtendedAttributes([[maybe_unused]] const char* from, [[maybe_unused]] int to) {
+// The file is reached through the open folder, so a long path does not
+// matter: through a descriptor where we may read it, else through the
+// folder's entry in /proc.
+void copyExtendedAttributes([[maybe_unused]] int folder, [[maybe_unused]] const std::string& name,
+                            [[maybe_unused]] int to) {
 #if defined(__linux__)
-    const ssize_t listSize = listxattr(from, nullptr, 0);
-    if (listSize <= 0) return;
-    std::vector<char> names(static_cast<std::size_t>(listSize));
-    const ssize_t listed = listxattr(from, names.data(), names.size());
-    if (listed <= 0) return;
+    const int from = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const std::string path = "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+    const auto list = [&](char* out, std::size_t size) {
+        return from >= 0 ? flistxattr(from, out, size) : listxattr(path.c_str(), out, size);
+    };
+    const auto get = [&](const char* attribute, void* out, std::size_t size) {
+        return from >= 0 ? fgetxattr(from, attribute, out, size) : getxattr(path.c_str(), attribute, out, size);
+    };
+    const ssize_t listSize = list(nullptr, 0);
+    std::vector<char> names(listSize > 0 ? static_cast<std::size_t>(listSize) : 0);
+    const ssize_t listed = listSize > 0 ? list(names.data(), names.size()) : 0;
     std::vector<char> value;
-    for (std::size_t at = 0; at < static_cast<std::size_t>(listed); at += std::strlen(names.data() + at) + 1) {
-        const char* name = names.data() + at;
-        const ssize_t size = getxattr(from, name, nullptr, 0);
+    for (std::size_t at = 0; listed > 0 && at < static_cast<std::size_t>(listed);
+         at += std::strlen(names.data() + at) + 1) {
+        const char* attribute = names.data() + at;
+        const ssize_t size = get(attribute, nullptr, 0);
         if (size < 0) continue;
         value.resize(static_cast<std::size_t>(size));
-        const ssize_t got = getxattr(from, name, value.data(), value.size());
-        if (got >= 0) fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0);
+        const ssize_t got = get(attribute, value.data(), value.size());
+        if (got >= 0) fsetxattr(to, attribute, value.data(), static_cast<std::size_t>(got), 0);
     }
+    if (from >= 0) ::close(from);
 #endif
 }
 
@@ -188,18 +280,48 @@ void keepOwner(int descriptor, const struct stat& replaced) {
 
 }  // namespace
 
-ReplacingFile::~ReplacingFile() { discard(); }
+bool readFileVersion(int descriptor, FileVersion& version) {
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) return false;
+    version = versionOf(info);
+    return true;
+}
+
+ReplacingFile::~ReplacingFile() {
+    discard();
+    closeFolder();
+}
+
+void ReplacingFile::closeFolder() {
+    if (folder_ >= 0) ::close(folder_);
+    folder_ = -1;
+}
+
+void ReplacingFile::replaceOnly(const FileVersion& expected) {
+    expected_ = expected;
+    replaceOnlyExpected_ = true;
+}
 
 bool ReplacingFile::open(const char* path, int input) {
     discard();
+    closeFolder();
     inPlace_ = false;
     replacesExisting_ = false;
+    replaceOnlyExpected_ = false;
+    changedMeanwhile_ = false;
+    if (*path == '\0') {
+        errno = ENOENT;
+        return false;
+    }
     Destination destination;
     if (!followLinks(path, destination)) return false;
     struct stat info {};
     const bool exists = stat(path, &info) == 0;
     if (!exists && destination.throughDescriptor) return false;
-    if (exists && S_ISDIR(info.st_mode)) return false;
+    if (exists && S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
     struct stat source {};
     if (exists && input >= 0 && fstat(input, &source) == 0 && source.st_dev == info.st_dev &&
         source.st_ino == info.st_ino)
@@ -215,13 +337,21 @@ bool ReplacingFile::open(const char* path, int input) {
     }
     if (exists && (!S_ISREG(info.st_mode) || destination.throughDescriptor))
         return openInPlace(path, S_ISREG(info.st_mode));
-    if (exists && access(destination.file.c_str(), W_OK) != 0) return false;
-    target_ = destination.file;
+    const std::string folder = folderOf(destination.file);
+    name_ = destination.file.substr(folder.size());
+#if defined(O_PATH)
+    // Search rights suffice: a folder we may write but not list is fine.
+    constexpr int kFolderAccess = O_PATH;
+#else
+    constexpr int kFolderAccess = O_RDONLY;
+#endif
+    folder_ = ::open(folder.empty() ? "." : folder.c_str(), kFolderAccess | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) return false;
+    if (exists && faccessat(folder_, name_.c_str(), W_OK, 0) != 0) return false;
     if (!openTemporary()) return false;
     replacesExisting_ = exists;
     return true;
 }
-
 bool ReplacingFile::openInPlace(const char* path, bool appending) {
     // A regular file behind another process's descriptor is opened anew and
     // written at its end, which never overwrites what is there. Devices and
@@ -251,22 +381,20 @@ bool ReplacingFile::attachInPlace(int fd, bool appending) {
 }
 
 bool ReplacingFile::openTemporary() {
-    std::string pattern = temporaryPattern(target_);
+    std::string name = temporaryPattern(folder_, name_);
     installHandlers();
     int fd = -1;
     {
         const SignalsHeld held;
-        fd = mkstemp(pattern.data());
-        if (fd >= 0 && !pending && pattern.size() < sizeof pendingPath) {
-            std::memcpy(pendingPath, pattern.c_str(), pattern.size() + 1);
-            pending = 1;
-        }
+        fd = createUnique(folder_, name);
+        if (fd >= 0) holdPending(folder_, name);
     }
     if (fd < 0) return false;
-    temporary_ = pattern;
+    temporary_ = name;
     std::FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        ::close(fd);
+    if (!file || !readFileVersion(fd, temporaryFile_)) {
+        if (file) std::fclose(file);
+        else ::close(fd);
         discard();
         return false;
     }
@@ -284,35 +412,75 @@ bool ReplacingFile::commit(Durability durability) {
     if (temporary_.empty()) return false;
     const int fd = fileno(file);
     struct stat replaced {};
-    const bool existing = stat(target_.c_str(), &replaced) == 0;
+    const bool existing = fstatat(folder_, name_.c_str(), &replaced, 0) == 0;
     // A write that failed earlier may have dropped its bytes, after which a
     // flush succeeds: the stream and the error indicator remember it.
     bool ok = stream_.flush() == 0 && !std::ferror(file);
     if (ok && existing) keepOwner(fd, replaced);
     // After the owner: a change of owner clears the set-user-ID bits.
     ok = ok && fchmod(fd, existing ? (replaced.st_mode & 07777) : newFileMode()) == 0;
-    if (ok && existing) copyExtendedAttributes(target_.c_str(), fd);
+    if (ok && existing) copyExtendedAttributes(folder_, name_, fd);
     ok = ok && (durability == Durability::Unsynced || fsync(fd) == 0);
     ok = stream_.close() && ok;
     if (ok) {
+        // Held from the rename until the temporary name is forgotten: the
+        // handler must never remove what a swap put under that name.
         const SignalsHeld held;
-        ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
-        if (ok) releasePending(temporary_);
+        ok = replaceOnlyExpected_ ? replaceIfExpected() : renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0;
+        if (ok) {
+            releasePending(folder_, temporary_);
+            temporary_.clear();
+        }
     }
     if (!ok) {
         discard();
         return false;
     }
-    temporary_.clear();
     return true;
+}
+
+// Called with the signals held.
+bool ReplacingFile::replaceIfExpected() {
+#if defined(RENAME_EXCHANGE)
+    if (renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_EXCHANGE) == 0) {
+        FileVersion swapped;
+        if (versionAt(folder_, temporary_, swapped) && swapped == expected_) {
+            // The file read, now under the temporary name.
+            unlinkat(folder_, temporary_.c_str(), 0);
+            return true;
+        }
+        // Another writer's file: back to the path it was written to. Ours
+        // comes back under the temporary name, which the failed commit
+        // removes; anything else there is not ours to remove.
+        const bool back = renameat2(folder_, temporary_.c_str(), folder_, name_.c_str(), RENAME_EXCHANGE) == 0;
+        if (!back || !versionAt(folder_, temporary_, swapped) || swapped.device != temporaryFile_.device ||
+            swapped.inode != temporaryFile_.inode) {
+            releasePending(folder_, temporary_);
+            temporary_.clear();
+        }
+        changedMeanwhile_ = true;
+        return false;
+    }
+    // No file at the path any more, or no right to replace it: no other
+    // step would do better.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+#endif
+    // A file system that cannot swap two files (or a system without the
+    // call): a look, then the rename, as close together as they can be.
+    FileVersion current;
+    if (!versionAt(folder_, name_, current) || !(current == expected_)) {
+        changedMeanwhile_ = true;
+        return false;
+    }
+    return renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0;
 }
 
 void ReplacingFile::discard() {
     stream_.close();
     if (!temporary_.empty()) {
         const SignalsHeld held;
-        unlink(temporary_.c_str());
-        releasePending(temporary_);
+        unlinkat(folder_, temporary_.c_str(), 0);
+        releasePending(folder_, temporary_);
         temporary_.clear();
     }
 }

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -62,6 +64,13 @@ Bytes writtenToAFile(const std::vector<std::string>& arguments, const std::strin
     EXPECT_EQ(runProgram(RTFQDOC_BINARY, arguments).status, 0);
     return readFile(output);
 }
+
+// A command line and the status it must end with.
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+};
 
 struct Folder : TempFolder {
     Folder() {
@@ -364,6 +373,97 @@ TEST(LongOutputName, NamesUpToTheLimitCanBeWrittenAndCompressed) {
     }
 }
 
+// A path of the given length in folder: folders of up to 200 bytes, then a
+// file name of at least 50.
+std::string pathOfLength(const std::string& folder, std::size_t length) {
+    std::string path = folder;
+    while (length - path.size() > 1 + 200 + 50) {
+        path += "/" + std::string(std::min<std::size_t>(200, length - path.size() - 1 - 200), 'd');
+        if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return {};
+    }
+    return path + "/" + std::string(length - path.size() - 1, 'f');
+}
+
+// Paths up to the longest the system accepts (PATH_MAX less its final zero)
+// can be decoded to and compressed in place, as touch can create them: the
+// temporary file beside the output is named relative to its open folder, so
+// its longer name never has to fit into one path.
+TEST(LongOutputPath, PathsUpToTheSystemLimitCanBeWrittenAndCompressed) {
+    Folder folder;
+    for (const std::size_t length : std::vector<std::size_t>{100, PATH_MAX - 8, PATH_MAX - 1}) {
+        SCOPED_TRACE(length == 100 ? "control: a short path" : std::to_string(length) + " bytes");
+        const TempFolder target;
+        const std::string path = pathOfLength(target.path().string(), length);
+        ASSERT_EQ(path.size(), length);
+        const auto decoded = runProgram(RTFQDOC_BINARY, {"-d", folder.file("doc.pdb"), path});
+        EXPECT_EQ(decoded.status, 0);
+        EXPECT_EQ(decoded.output, "");
+        EXPECT_EQ(readFile(path), folder.reference);
+        writeFile(path, textDatabase());
+        const auto compressed = runProgram(RTFQDOC_BINARY, {"-c", path});
+        EXPECT_EQ(compressed.status, 0);
+        EXPECT_NE(readFile(path), textDatabase());
+        const std::string inFolder = path.substr(0, path.rfind('/'));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(inFolder), std::filesystem::directory_iterator()), 1)
+            << "a temporary file was left";
+    }
+}
+
+// The kernel's fs.protected_symlinks setting: '1' on, '0' off.
+char protectedSymlinks() {
+    char setting = '?';
+    const int fd = open("/proc/sys/fs/protected_symlinks", O_RDONLY);
+    if (fd >= 0 && read(fd, &setting, 1) != 1) setting = '?';
+    if (fd >= 0) close(fd);
+    return setting;
+}
+
+// With the kernel's fs.protected_symlinks on, a shell's redirection through
+// another user's link in a sticky, world-writable folder (as /tmp is) is
+// refused, so that nobody can aim someone else's output at a file of
+// theirs. The program refuses such a link too (status 2) and leaves the
+// file it points to alone; a link of the user running it, or of the
+// folder's owner, is followed as before.
+TEST(ProtectedLink, AnotherUsersLinkInAStickyFolderIsNotFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make links owned by another user";
+    if (protectedSymlinks() != '1')
+        GTEST_SKIP() << "needs the kernel's link protection on (sysctl fs.protected_symlinks=1)";
+    Folder folder;
+    const std::string sticky = folder.file("sticky");
+    const std::string victim = folder.file("victim.rtf");
+    const std::string link = sticky + "/out.rtf";
+    ASSERT_EQ(mkdir(sticky.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+    struct Case {
+        const char* name;
+        uid_t linkOwner;
+        uid_t folderOwner;
+        int status;
+    };
+    const Case cases[] = {
+        {"another user's link", kNobody, 0, 2},
+        {"control: the link of the user running it", 0, 0, 0},
+        {"control: a link of the folder's owner", kNobody, kNobody, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes before = test::bytesOf("the victim's own bytes");
+        writeFile(victim, before);
+        ASSERT_EQ(chown(sticky.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+        if (c.status != 0) {
+            EXPECT_NE(runProgram("/bin/sh", {"-c", "echo x > \"$0\"", link}).status, 0) << "the shell may follow it";
+        }
+        const auto result = runProgram(RTFQDOC_BINARY, {"-d", folder.file("doc.pdb"), link});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.output, c.status ? failureLine(c.status) : "");
+        EXPECT_EQ(readFile(victim), c.status ? before : folder.reference);
+        EXPECT_EQ(TempFolder::entriesOf(sticky), std::vector<std::string>{"out.rtf"});
+        ASSERT_EQ(unlink(link.c_str()), 0);
+    }
+}
+
 // Whatever spelling or link leads the output back to the input, the input
 // is never replaced by its own conversion: code 2 before anything is written.
 TEST(OutputIsTheInput, IsRefusedWithCodeTwoAndTheInputKept) {
@@ -373,12 +473,7 @@ TEST(OutputIsTheInput, IsRefusedWithCodeTwoAndTheInputKept) {
     ASSERT_EQ(symlink("doc.pdb", folder.file("pdb.link").c_str()), 0);
     ASSERT_EQ(link(rtf.c_str(), folder.file("rtf.hard").c_str()), 0);
     const std::vector<std::string> names = folder.entries();
-    struct Case {
-        const char* name;
-        std::vector<std::string> arguments;
-        int status;
-    };
-    const Case cases[] = {
+    const ArgumentCase cases[] = {
         {"decode: the same path", {"-d", pdb, pdb}, 2},
         {"decode: another spelling", {"-d", pdb, folder.file("./doc.pdb")}, 2},
         {"decode: a symbolic link", {"-d", pdb, folder.file("pdb.link")}, 2},
@@ -388,7 +483,7 @@ TEST(OutputIsTheInput, IsRefusedWithCodeTwoAndTheInputKept) {
     };
     const Bytes pdbBefore = readFile(pdb);
     const Bytes rtfBefore = readFile(rtf);
-    for (const Case& c : cases) {
+    for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto result = runProgram(RTFQDOC_BINARY, c.arguments);
         EXPECT_EQ(result.status, c.status);
@@ -407,6 +502,30 @@ TEST(OutputIsTheInput, IsRefusedWithCodeTwoAndTheInputKept) {
     const std::string line = failureLine(2);
     expected.insert(expected.end(), line.begin(), line.end());
     EXPECT_EQ(readFile(pdb), expected);
+}
+
+// An empty output path names no file: it cannot be opened (status 2), and
+// nothing is written anywhere, the current folder included.
+TEST(EmptyOutputPath, CannotBeOpened) {
+    Folder folder;
+    const std::vector<std::string> names = folder.entries();
+    const ArgumentCase cases[] = {
+        {"convert", {folder.file("doc.rtf"), "", "Title"}, 2},
+        {"decode", {"-d", folder.file("doc.pdb"), ""}, 2},
+        {"control: decode to a file", {"-d", folder.file("doc.pdb"), folder.file("reference.rtf")}, 0},
+    };
+    for (const ArgumentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Run in the folder, where a temporary file named after nothing
+        // would land.
+        std::vector<std::string> arguments{"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", folder.path(),
+                                           RTFQDOC_BINARY};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto run = runProgram("/bin/sh", arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.output, c.status ? failureLine(c.status) : "");
+        EXPECT_EQ(folder.entries(), names);
+    }
 }
 
 }  // namespace
