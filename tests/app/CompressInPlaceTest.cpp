@@ -62,6 +62,8 @@ TEST(CompressInPlaceTest, CompressesATxt2pdbdocFileThatTxt2pdbdocReadsBack) {
     writeFile(text, bytesOf(original));
     ASSERT_EQ(runProgram(txt2pdbdoc, {"-c", "Peer Book", text, pdb}).status, 0);
     chmod(pdb.c_str(), 0640);
+    DocDatabase written("", 4096);
+    ASSERT_TRUE(readDatabase(pdb, written));
 
     std::int64_t before = folder.fileClockNow().earliest;
     auto result = runProgram(RTFQDOC_BINARY, {"-c", pdb});
@@ -84,11 +86,10 @@ TEST(CompressInPlaceTest, CompressesATxt2pdbdocFileThatTxt2pdbdocReadsBack) {
     EXPECT_EQ(database.header()->version, 2);
     EXPECT_EQ(database.header()->textLength, original.size());
     EXPECT_EQ(database.header()->recordSizes.size(), database.textRecordCount());
-    // The dates are those of the newly written file.
-    for (std::uint32_t date : {database.creationDate, database.modificationDate}) {
-        EXPECT_GE(date, static_cast<std::uint32_t>(before) + kPalmEpochOffset);
-        EXPECT_LE(date, static_cast<std::uint32_t>(after) + kPalmEpochOffset);
-    }
+    // The document keeps its creation date; it was modified now.
+    EXPECT_EQ(database.creationDate, written.creationDate);
+    EXPECT_GE(database.modificationDate, static_cast<std::uint32_t>(before) + kPalmEpochOffset);
+    EXPECT_LE(database.modificationDate, static_cast<std::uint32_t>(after) + kPalmEpochOffset);
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"back.txt", "book.pdb", "text.txt"}));
 }
 
@@ -98,9 +99,17 @@ TEST(CompressInPlaceTest, CommittedUncompressedFixtureGetsEveryTextRecordCompres
     writeFile(pdb, readFile(kFixtures + "text-uncompressed.pdb"));
     DocDatabase before("", 4096);
     ASSERT_TRUE(readDatabase(pdb, before));
+    const std::int64_t earliest = folder.fileClockNow().earliest;
     ASSERT_EQ(compressInPlace(pdb.c_str()), ExitStatus::Success);
+    const std::int64_t latest = folder.fileClockNow().latest;
     DocDatabase after("", 4096);
     ASSERT_TRUE(readDatabase(pdb, after));
+    // Compressing keeps the document's creation date and the other header
+    // fields; only the modification date moves, to now.
+    EXPECT_EQ(after.creationDate, before.creationDate);
+    EXPECT_EQ(after.backupDate, before.backupDate);
+    EXPECT_GE(after.modificationDate, static_cast<std::uint32_t>(earliest) + kPalmEpochOffset);
+    EXPECT_LE(after.modificationDate, static_cast<std::uint32_t>(latest) + kPalmEpochOffset);
     ASSERT_EQ(after.textRecordCount(), before.textRecordCount());
     for (unsigned i = 1; i <= after.textRecordCount(); ++i)
         EXPECT_EQ(after.record(i).bytes(), compressed(asText(before.record(i).bytes()))) << i;

@@ -50,18 +50,7 @@ constexpr uid_t kNobody = 65534;
 Bytes plainTextDatabase() {
     std::string text;
     for (int line = 0; text.size() < 9000; ++line) text += "Line " + std::to_string(line) + " of the text.\n";
-    test::PdbLayout layout;
-    std::vector<std::uint16_t> sizes;
-    for (std::size_t start = 0; start < text.size(); start += 4096) {
-        const std::string piece = text.substr(start, 4096);
-        sizes.push_back(static_cast<std::uint16_t>(piece.size()));
-        layout.records.push_back({0, 0, test::bytesOf(piece)});
-    }
-    Bytes header = test::docHeaderBytes(1, static_cast<std::uint32_t>(text.size()),
-                                        static_cast<std::uint16_t>(sizes.size()));
-    for (std::uint16_t size : sizes) test::putWord(header, size);
-    layout.records.insert(layout.records.begin(), {0, 0, header});
-    return test::pdbBytes(layout);
+    return test::textDatabaseBytes(text);
 }
 
 // Set in a child: the path that the next successful fopen of it removes.

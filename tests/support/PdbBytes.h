@@ -89,6 +89,23 @@ inline Bytes docHeaderBytes(std::uint16_t version, std::uint32_t textLength, std
     return out;
 }
 
+// An uncompressed PalmDOC text database holding text in records of 4096
+// bytes, as txt2pdbdoc -c writes one.
+inline Bytes textDatabaseBytes(const std::string& text, const std::string& name = "Test") {
+    PdbLayout layout;
+    layout.name = name;
+    std::vector<std::uint16_t> sizes;
+    for (std::size_t start = 0; start < text.size(); start += 4096) {
+        const std::string piece = text.substr(start, 4096);
+        sizes.push_back(static_cast<std::uint16_t>(piece.size()));
+        layout.records.push_back({0, 0, bytesOf(piece)});
+    }
+    Bytes header = docHeaderBytes(1, static_cast<std::uint32_t>(text.size()), static_cast<std::uint16_t>(sizes.size()));
+    for (std::uint16_t size : sizes) putWord(header, size);
+    layout.records.insert(layout.records.begin(), {0, 0, header});
+    return pdbBytes(layout);
+}
+
 // A bookmark record: the name padded to 16 bytes, then the position.
 inline Bytes bookmarkBytes(const std::string& name, std::uint32_t position) {
     Bytes out(name.begin(), name.end());
