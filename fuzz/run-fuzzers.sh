@@ -25,9 +25,17 @@ while IFS=$'\t' read -r name binary max_len dictionary inputs corpus_files; do
   # from are linked into one, so that nothing is copied.
   rm -rf "$references" && mkdir -p "$references"
   IFS='|' read -r -a files <<< "$corpus_files"
+  missing=0
   for file in "${files[@]}"; do
-    [ "$file" != - ] && ln -s "$file" "$references/$(echo "${file#*/corpus/}" | tr / _)"
+    [ "$file" != - ] || continue
+    if [ -f "$file" ]; then
+      ln -s "$file" "$references/$(echo "${file#*/corpus/}" | tr / _)"
+    else
+      missing=$((missing + 1))
+    fi
   done
+  [ "$missing" -eq 0 ] ||
+    echo "fuzz $name: $missing seed files of the corpus skipped: not found (configure with RTFQDOC_CORPUS)"
   IFS='|' read -r -a seed_folders <<< "$inputs"
   options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=25 -rss_limit_mb=2048
            -print_final_stats=1 -artifact_prefix="$artifacts/")

@@ -5,16 +5,22 @@
 #
 #   tests/libreoffice-check.sh BUILD_DIR [RTF file...]
 #
-# Without files it checks a handful of corpus files. BUILD_DIR holds the
-# built rtfqdoc and tests/richdoc_text. LibreOffice (Debian package
-# libreoffice-writer-nogui) is installed when soffice is missing.
+# Without files it checks a handful of files of the corpus in
+# RTFQDOC_CORPUS (by default ../shared/corpus beside the checkout), and skips
+# with a message when there is none. BUILD_DIR holds the built rtfqdoc and
+# tests/richdoc_text. LibreOffice (Debian package libreoffice-writer-nogui)
+# is installed when soffice is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: tests/libreoffice-check.sh BUILD_DIR [RTF file...]}" && pwd)
 shift
-corpus=$(cd "$root/../shared/corpus/rtf" && pwd)
+corpus=${RTFQDOC_CORPUS:-$root/../shared/corpus}/rtf
 
 files=("$@")
+if [ ${#files[@]} -eq 0 ] && [ ! -d "$corpus" ]; then
+  echo "LibreOffice check skipped: no corpus at $corpus (set RTFQDOC_CORPUS)"
+  exit 0
+fi
 if [ ${#files[@]} -eq 0 ]; then
   for name in generated/formatting.soffice.rtf generated/paragraphs.pandoc.rtf generated/lists.soffice.rtf \
               generated/document.soffice.rtf generated/features.pandoc.rtf \

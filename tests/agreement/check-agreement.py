@@ -29,8 +29,9 @@ BUILD_DIR holds the built rtfqdoc and tests/richdoc_runs. With --check the
 exit status is 1 when a flag's precision or recall, or the agreement on
 another property (paragraph properties outside tables), is below the bar, or
 when a TextEdit file has another number of paragraphs than LibreOffice
-finds. Without the corpus or LibreOffice the check is skipped with a
-message.
+finds. The corpus is read from --corpus, else RTFQDOC_CORPUS, else
+../shared/corpus beside the checkout. Without the corpus or LibreOffice the
+check is skipped with a message.
 
 Files that LibreOffice verifiably misreads are listed, with the reason, in
 libreoffice-misreads.tsv beside this script and are left out of the count
@@ -68,7 +69,8 @@ PROPERTIES_NAMED = FLAGS + VALUES + PARAGRAPH
 BAR = 0.99
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_CORPUS = os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "corpus"))
+DEFAULT_CORPUS = os.environ.get("RTFQDOC_CORPUS") or os.path.normpath(
+    os.path.join(HERE, "..", "..", "..", "shared", "corpus"))
 MISREADS = os.path.join(HERE, "libreoffice-misreads.tsv")
 
 NS = {
