@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,12 +69,22 @@ Bytes largeRtf() {
             .status != 0)                                                                                   \
     GTEST_SKIP() << "strace cannot trace and inject faults here (ptrace not permitted)"
 
+// strace's options that every traced run starts with. In a sanitizer build
+// the leak check is left off in the traced program: it cannot run under
+// ptrace and would fail every run.
+std::vector<std::string> straceOptions() {
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return {"-f", "-o", "/dev/null", "-E",
+            std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0"};
+}
+
 // The program run under strace: every read of the file at input (an
 // absolute path without links) from the failing one on fails with EIO, or
 // none when failing is 0.
 test::ProgramResult runWithReadError(const std::string& strace, const std::string& input, int failing,
                                      const std::vector<std::string>& arguments) {
-    std::vector<std::string> traced{"-f", "-o", "/dev/null", "-P", input, "-e", "trace=read"};
+    std::vector<std::string> traced = straceOptions();
+    for (const char* option : {"-P", input.c_str(), "-e", "trace=read"}) traced.push_back(option);
     if (failing > 0) {
         traced.push_back("-e");
         traced.push_back("inject=read:error=EIO:when=" + std::to_string(failing));
@@ -234,11 +245,12 @@ TEST(ConcurrentWriter, CompressInPlaceNeverUndoesAFileWrittenMeanwhile) {
         ASSERT_GE(watch, 0);
         ASSERT_GE(inotify_add_watch(watch, folder.path().c_str(), IN_CLOSE_WRITE), 0);
         int output = -1;
-        const pid_t compressing = startProgram(
-            strace,
-            {"-f", "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
-             "inject=rename,renameat,renameat2:delay_enter=2000000:when=1", RTFQDOC_BINARY, "-c", book},
-            output);
+        std::vector<std::string> traced = straceOptions();
+        for (const char* option : {"-e", "trace=rename,renameat,renameat2", "-e",
+                                   "inject=rename,renameat,renameat2:delay_enter=2000000:when=1", RTFQDOC_BINARY,
+                                   "-c", book.c_str()})
+            traced.push_back(option);
+        const pid_t compressing = startProgram(strace, traced, output);
         ASSERT_GT(compressing, 0);
         // The new file is closed just before the rename.
         ASSERT_TRUE(waitForClosedFile(watch, ".book.pdb."));
