@@ -65,7 +65,9 @@ function sizeInWords(bytes) {
 function errorInWords(error) {
   const reason = String(error.message || 'something went wrong');
   let words = reason.charAt(0).toUpperCase() + reason.slice(1) + '.';
-  if (error.offset !== undefined) words += ` It stopped at byte ${Number(error.offset).toLocaleString('en')}.`;
+  if (error.offset !== undefined && !reason.includes(String(error.offset))) {
+    words += ` It stopped at byte ${Number(error.offset).toLocaleString('en')}.`;
+  }
   const advice = {
     3: ' Only Palm text databases (PalmDOC and Quillon rich documents) can be read.',
     7: ' Close other tabs, or convert this file with the command-line program.',

@@ -32,7 +32,8 @@
 
   class RtfqdocError extends Error {
     constructor(status, message, offset) {
-      super(offset !== undefined ? `${message} (at byte ${offset})` : message);
+      // The library's words name the offset already; others get it added.
+      super(offset === undefined || message.includes(String(offset)) ? message : `${message} (at byte ${offset})`);
       this.name = 'RtfqdocError';
       this.status = status;
       this.code = STATUS_NAMES[status] || 'Failed';
@@ -63,7 +64,7 @@
     const bytes = toBytes(input, what);
     const size = bytes.length;
     const pointer = core._malloc(size || 1);
-    if (!pointer) throw new RtfqdocError(7, 'memory ran out');
+    if (!pointer) throw new RtfqdocError(7, 'out of memory');
     try {
       core.HEAPU8.set(bytes, pointer >>> 0);
       const status = job(pointer >>> 0, size);
@@ -89,7 +90,7 @@
   function withString(text, job) {
     const length = core.lengthBytesUTF8(text) + 1;
     const pointer = core._malloc(length);
-    if (!pointer) throw new RtfqdocError(7, 'memory ran out');
+    if (!pointer) throw new RtfqdocError(7, 'out of memory');
     try {
       core.stringToUTF8(text, pointer, length);
       return job(pointer);

@@ -1,6 +1,7 @@
 #include "Jobs.h"
 
-#include <cstdio>
+#include <rtfqdoc/rtfqdoc.h>
+
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -10,33 +11,23 @@
 #include "io/MemoryStreams.h"
 #include "io/PushbackReader.h"
 #include "pdb/DocDatabase.h"
-#include "pdb/DocOutputStream.h"
 #include "pdb/PalmHeader.h"
 #include "pdb/TextInputStream.h"
-#include "richdoc/RichDocBuilder.h"
 #include "richdoc/RichDocExporter.h"
-#include "rtf/reader/RtfImporter.h"
-#include "rtf/writer/RtfWriter.h"
-#include "rtf/writer/TextDatabaseRtf.h"
 
 namespace rtfqdoc::web {
 
 namespace {
 
-constexpr int kBadDatabase = 3, kWriteFailed = 4, kRtfFailed = 5, kCompressFailed = 6, kOutOfMemory = 7, kNotRtf = 8;
+// Convert, decode and compress are the library's; the preview and the look
+// inside read the database here, with the same statuses.
+constexpr int kBadDatabase = 3, kWriteFailed = 4, kCompressFailed = 6, kOutOfMemory = 7;
 
 JobResult failure(int status, const char* message) {
     JobResult result;
     result.status = status;
     result.message = message;
     return result;
-}
-
-// The command line's RTF test: "\rtf" in the first nine bytes.
-bool startsAsRtf(std::span<const std::uint8_t> rtf) {
-    char head[10] = {};
-    std::memcpy(head, rtf.data(), rtf.size() < 9 ? rtf.size() : 9);
-    return rtf.size() >= 4 && std::strstr(head, "\\rtf") != nullptr;
 }
 
 bool readDatabase(std::span<const std::uint8_t> pdb, DocDatabase& database) {
@@ -51,11 +42,11 @@ JobResult guarded(Job&& job) {
     try {
         return job();
     } catch (const std::bad_alloc&) {
-        return failure(kOutOfMemory, "memory ran out");
+        return failure(kOutOfMemory, "out of memory");
     }
 }
 
-const char* const kNotADatabase = "not a readable Palm database, or another kind of book";
+const char* const kNotADatabase = "not a readable Palm text database";
 const char* const kDamagedText = "the text records do not decompress";
 
 // A plain text database for the preview: one paragraph per line, a line
@@ -114,86 +105,49 @@ std::string fourChars(std::uint32_t code) {
     return text;
 }
 
+// The library's result as the module's, with the output only on success.
+JobResult fromResult(const Result& result, std::vector<std::uint8_t>&& output) {
+    JobResult job;
+    job.status = static_cast<int>(result.status);
+    job.message = result.message;
+    job.offset = result.offset;
+    if (result) job.output = std::move(output);
+    return job;
+}
+
 }  // namespace
 
 JobResult convertRtf(std::span<const std::uint8_t> rtf, const ConvertRequest& request) {
-    return guarded([&] {
-        if (!startsAsRtf(rtf)) return failure(kNotRtf, "not RTF: no \\rtf in the first nine bytes");
-        MemoryInputStream input(rtf.data(), rtf.size());
-        PushbackReader reader(input);
-        DocDatabase database(request.title.c_str(), DocHeaderRecord::kRecordSize);
-        database.header()->version = richdoc::kVersionUncompressed;
-        DocOutputStream stream(database);
-        database.newRecord(0, 0);
-        RichDocBuilder builder(&stream);
-        builder.limitRecords(DocHeaderRecord::kRecordSize, PalmDatabase::kMaxRecords - 1);
-        RtfImporter importer(&reader, &builder, request.keepStyleSheet, request.keepPictures);
-        if (!importer.Read()) {
-            return builder.tooLarge() ? failure(kWriteFailed, "the document does not fit the records of a Palm database")
-                                      : failure(kRtfFailed, "the RTF reader refused the input");
-        }
-        if (request.compress && !database.compressText()) return failure(kCompressFailed, "the text records do not compress");
-        if (request.hasDates) {
-            database.creationDate = request.created;
-            database.modificationDate = request.modified;
-        }
-        database.type = DocDatabase::kRichDocumentType;
-        database.creator = DocDatabase::kRichDocumentCreator;
-        VectorOutputStream out;
-        if (!database.write(out)) return failure(kWriteFailed, "the database could not be written (an empty title?)");
-        JobResult result;
-        result.output = std::move(out.bytes);
-        return result;
-    });
+    ConvertOptions options;
+    options.title = request.title;
+    options.compress = request.compress;
+    options.keepStyleSheet = request.keepStyleSheet;
+    options.keepPictures = request.keepPictures;
+    if (request.hasDates) {
+        options.created = request.created;
+        options.modified = request.modified;
+    }
+    std::vector<std::uint8_t> pdb;
+    const Result result = convert(rtf, pdb, options);
+    return fromResult(result, std::move(pdb));
 }
 
 JobResult decodeDatabase(std::span<const std::uint8_t> pdb) {
-    return guarded([&] {
-        DocDatabase database("", DocHeaderRecord::kRecordSize);
-        if (!readDatabase(pdb, database)) return failure(kBadDatabase, kNotADatabase);
-        if (!database.decompressText()) return failure(kCompressFailed, kDamagedText);
-        VectorOutputStream out;
-        bool ok;
-        if (database.isRichDocument()) {
-            TextInputStream text(database);
-            PushbackReader source(text);
-            RtfWriter writer(&out, true);
-            RichDocExporter exporter(&source, &writer);
-            ok = exporter.Read();
-        } else {
-            ok = exportTextRtf(database, out);
-        }
-        if (!ok) return failure(kWriteFailed, "the rich document holds an invalid item");
-        JobResult result;
-        result.output = std::move(out.bytes);
-        return result;
-    });
+    std::vector<std::uint8_t> rtf;
+    const Result result = decode(pdb, rtf);
+    return fromResult(result, std::move(rtf));
 }
 
 JobResult compressDatabase(std::span<const std::uint8_t> pdb, bool hasDates, std::uint32_t created,
                            std::uint32_t modified) {
-    return guarded([&] {
-        DocDatabase database("", DocHeaderRecord::kRecordSize);
-        if (!readDatabase(pdb, database)) return failure(kBadDatabase, kNotADatabase);
-        JobResult result;
-        if (database.header()->compressed()) {
-            result.message = "already compressed";
-            result.output.assign(pdb.begin(), pdb.end());
-            return result;
-        }
-        if (!database.decompressRecords()) return failure(kCompressFailed, kDamagedText);
-        if (!database.textAreaIsCertain())
-            return failure(kBadDatabase, "record 0 does not say which records are text");
-        if (!database.compressText()) return failure(kCompressFailed, "the text records do not compress");
-        // As the command line dates the file it writes: now, unless told.
-        const std::uint32_t now = static_cast<std::uint32_t>(std::time(nullptr)) + kPalmEpochOffset;
-        database.creationDate = hasDates ? created : now;
-        database.modificationDate = hasDates ? modified : now;
-        VectorOutputStream out;
-        if (!database.write(out)) return failure(kWriteFailed, "the database could not be written");
-        result.output = std::move(out.bytes);
-        return result;
-    });
+    // As the command line dates the file it rewrites: now, unless told.
+    const std::uint32_t now = palmDate(static_cast<std::int64_t>(std::time(nullptr)));
+    CompressOptions options;
+    options.created = hasDates ? created : now;
+    options.modified = hasDates ? modified : now;
+    std::vector<std::uint8_t> compressed;
+    const Result result = compress(pdb, compressed, options);
+    return fromResult(result, std::move(compressed));
 }
 
 JobResult previewDatabase(std::span<const std::uint8_t> pdb) {

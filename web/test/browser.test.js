@@ -180,10 +180,10 @@ test('the page converts, decodes, previews and compresses as the command line do
       const brokenCard = page.locator('.card.rtf', { hasText: 'broken.rtf' });
       await brokenCard.locator('button[type="submit"]').click();
       await brokenCard.locator('.message.error').waitFor();
-      assert.match(await brokenCard.locator('.message').textContent(), /It stopped at byte \d+/);
+      assert.match(await brokenCard.locator('.message').textContent(), /at byte \d+/);
       const notPalmCard = page.locator('.card.pdb', { hasText: 'notes.pdb' });
       await notPalmCard.locator('.message.error').waitFor();
-      assert.match(await notPalmCard.locator('.message').textContent(), /not a readable Palm database/i);
+      assert.match(await notPalmCard.locator('.message').textContent(), /not a readable Palm/i);
       // The good cards stay as they were.
       assert.ok(await page.locator('.card[data-state="done"]').count() >= 2);
     });

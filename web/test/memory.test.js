@@ -45,7 +45,8 @@ test('a job that runs out of memory fails with status 7 and the module still wor
   for (let i = 0; i < 8; ++i) core._free(held.pop());
 
   const starved = convert(picture);
-  assert.deepStrictEqual(starved, { status: 7, message: 'memory ran out' });
+  assert.strictEqual(starved.status, 7, starved.message);
+  assert.match(starved.message, /memory/);
 
   held.forEach((block) => core._free(block));
   assert.strictEqual(convert(picture).status, 0, 'the same document converts once memory is free');
