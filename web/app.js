@@ -75,9 +75,16 @@ function errorInWords(error) {
   return words + (advice[error.status] || '');
 }
 
-function palmDate(seconds) {
-  if (!seconds) return 'not set';
-  return new Date((seconds - PALM_EPOCH_OFFSET) * 1000).toLocaleString();
+// A date of the facts: an ISO 8601 text, or Palm seconds since 1904.
+function factDate(value) {
+  if (!value) return 'not set';
+  const date = typeof value === 'string' ? new Date(value) : new Date((value - PALM_EPOCH_OFFSET) * 1000);
+  return Number.isNaN(date.getTime()) ? String(value) : date.toLocaleString();
+}
+
+// Record 0's compression value: 1 and 5 uncompressed, 2 and 6 compressed.
+function compressionValue(facts) {
+  return typeof facts.compressionValue === 'number' ? facts.compressionValue : facts.compression;
 }
 
 const COMPRESSION = {
@@ -94,7 +101,7 @@ function factRows(facts) {
     if (value === null || value === undefined || key === 'ok' || key === 'file') continue;
     const label = key.replace(/([A-Z])/g, ' $1').toLowerCase();
     let text;
-    if (key === 'created' || key === 'modified' || key === 'backedUp') text = palmDate(value);
+    if (key === 'created' || key === 'modified' || key === 'backedUp') text = factDate(value);
     else if (key === 'compression' && COMPRESSION[value]) text = `${value}: ${COMPRESSION[value]}`;
     else if (Array.isArray(value)) text = value.length ? value.join(', ') : 'none';
     else if (typeof value === 'boolean') text = value ? 'yes' : 'no';
@@ -244,8 +251,7 @@ async function pdbCard(file) {
     setState(card, 'working', 'Compressing…');
     try {
       const compressed = await runJob('compress', file);
-      // Record 0's compression value: 2 and 6 are compressed text.
-      if (facts.compression === 2 || facts.compression === 6) {
+      if (compressionValue(facts) === 2 || compressionValue(facts) === 6) {
         setState(card, 'done', 'Already compressed');
         say(card, 'This document is compressed already: nothing to do.');
       } else {
