@@ -1,49 +1,81 @@
+#include <cerrno>
 #include <cstdio>
 
 #include "app/Drivers.h"
 #include "app/ExitStatus.h"
-#include "app/ProcessTuning.h"
 #include "app/FileDates.h"
+#include "app/ProcessTuning.h"
+#include "app/StandardFiles.h"
 #include "io/FileInputStream.h"
 #include "io/ReplacingFile.h"
 #include "pdb/DocDatabase.h"
 
 namespace rtfqdoc {
 
-ExitStatus compressInPlace(const char* path) {
+ExitStatus compressInPlace(const char* path, Failure& failure) {
     FileInputStream input;
-    if (!input.open(path)) return ExitStatus::CannotOpen;
+    errno = 0;
+    if (!input.open(path)) {
+        failure = {.problem = errno != 0 ? Problem::SystemError : Problem::CannotOpen, .systemError = errno};
+        return ExitStatus::CannotOpen;
+    }
     // Taken before reading: a write by anyone else from here on makes the
     // file another version, which the rewrite must not replace.
     FileVersion read;
-    if (!readFileVersion(input.descriptor(), read)) return ExitStatus::CannotOpen;
-    startWorkersForInput(path);
+    if (!readFileVersion(input.descriptor(), read)) {
+        failure = {.problem = Problem::SystemError, .systemError = errno};
+        return ExitStatus::CannotOpen;
+    }
+    startWorkersForInput(input.descriptor());
     DocDatabase database("", DocHeaderRecord::kRecordSize);
     // A read error is no end of file: what came before it is not the whole
     // database, and writing it back would cut the only copy short.
-    if (!database.read(input) || input.failed()) return ExitStatus::BadDatabase;
+    const bool whole = database.read(input);
+    if (!whole || input.failed()) {
+        failure = input.failed() ? Failure{.problem = Problem::ReadFailed, .systemError = input.error()}
+                                 : databaseReadFailure(database);
+        return ExitStatus::BadDatabase;
+    }
     input.close();
 
     if (database.header()->compressed()) return ExitStatus::Success;
     // Nothing is dropped: every record that is not text goes back as it was.
-    if (!database.decompressRecords()) return ExitStatus::CompressFailed;
+    if (!database.decompressRecords()) {
+        failure = {.problem = Problem::RecordDoesNotDecompress, .record = database.undecodableRecord()};
+        return ExitStatus::CompressFailed;
+    }
     // Compressing a record that is text but not counted as such, or leaving
     // text out, would damage the file: better not to touch it.
-    if (!database.textAreaIsCertain()) return ExitStatus::BadDatabase;
-    if (!database.compressText()) return ExitStatus::CompressFailed;
+    if (!database.textAreaIsCertain()) {
+        failure.problem = Problem::TextAreaUncertain;
+        return ExitStatus::BadDatabase;
+    }
+    if (!database.compressText()) {
+        failure.problem = Problem::TextDoesNotCompress;
+        return ExitStatus::CompressFailed;
+    }
 
     // The new database goes to a temporary file beside the original and
     // replaces it only once written whole, so a failed write cannot destroy
     // the only copy; and only the file that was read, so that the rewrite
     // never undoes another program's write made in the meantime.
     ReplacingFile output;
-    if (!output.open(path)) return ExitStatus::CannotOpen;
+    errno = 0;
+    if (!output.open(path)) {
+        failure = outputOpenFailure(path, -1);
+        return ExitStatus::CannotOpen;
+    }
     output.replaceOnly(read);
     // The document was created when it was created, not now: only the
     // modification date moves, to that of the new file.
     FileDates dates;
     if (readFileDates(fileno(output.stream().file()), dates)) database.modificationDate = dates.modified;
-    if (!database.write(output.stream()) || !output.commit()) return ExitStatus::WriteFailed;
+    errno = 0;
+    if (!database.write(output.stream()) || !output.commit()) {
+        failure = output.changedMeanwhile() ? Failure{.problem = Problem::ChangedMeanwhile}
+                                            : outputWriteFailure(output.stream().error());
+        return ExitStatus::WriteFailed;
+    }
     return ExitStatus::Success;
 }
 

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -5,6 +6,7 @@
 #include "app/ExitStatus.h"
 #include "app/FileDates.h"
 #include "app/ProcessTuning.h"
+#include "app/StandardFiles.h"
 #include "doc/RichDocFormat.h"
 #include "io/FileInputStream.h"
 #include "io/PushbackReader.h"
@@ -38,18 +40,24 @@ bool startsAsRtf(PushbackReader& reader) {
 }  // namespace
 
 ExitStatus convert(const char* inputPath, const char* outputPath, const char* title, bool compress,
-             bool keepStyleSheet, bool keepPictures) {
+                   bool keepStyleSheet, bool keepPictures, Failure& failure) {
     // An input that cannot be opened is a failure, not a file to skip: only
-    // a file we could read and found not to be RTF is passed over silently.
+    // a file we could read and found not to be RTF is passed over.
     FileInputStream input;
-    if (!input.open(inputPath)) return ExitStatus::CannotOpen;
-    startWorkersForInput(inputPath);
+    if (!openInput(input, inputPath, failure)) return ExitStatus::CannotOpen;
+    startWorkersForInput(input.descriptor());
     PushbackReader reader(input);
     // A read error is the reader's failure, never an input to pass over or
     // an end of the text: the document would silently lack what follows.
     const bool rtf = startsAsRtf(reader);
-    if (input.failed()) return ExitStatus::RtfFailed;
-    if (!rtf) return ExitStatus::Success;
+    if (input.failed()) {
+        failure = {.problem = Problem::ReadFailed, .systemError = input.error()};
+        return ExitStatus::RtfFailed;
+    }
+    if (!rtf) {
+        failure.problem = Problem::NotRtf;
+        return ExitStatus::Success;
+    }
 
     DocDatabase database(title, DocHeaderRecord::kRecordSize);
     database.header()->version = richdoc::kVersionUncompressed;
@@ -61,18 +69,35 @@ ExitStatus convert(const char* inputPath, const char* outputPath, const char* ti
     builder.limitRecords(DocHeaderRecord::kRecordSize, PalmDatabase::kMaxRecords - 1);
     RtfImporter importer(&reader, &builder, keepStyleSheet, keepPictures);
     const bool imported = importer.Read();
-    if (input.failed()) return ExitStatus::RtfFailed;
-    if (!imported) return builder.tooLarge() ? ExitStatus::WriteFailed : ExitStatus::RtfFailed;
+    if (input.failed()) {
+        failure = {.problem = Problem::ReadFailed, .systemError = input.error()};
+        return ExitStatus::RtfFailed;
+    }
+    if (!imported) {
+        if (builder.tooLarge()) {
+            failure.problem = Problem::TooManyRecords;
+            return ExitStatus::WriteFailed;
+        }
+        failure = {.problem = Problem::RtfRefused, .readerCode = importer.errorCode(), .offset = reader.offset()};
+        return ExitStatus::RtfFailed;
+    }
 
     // The document goes to a temporary file beside the target that replaces
     // it only once written whole: a failure leaves no partial file and an
     // existing file at the path untouched. An output that is the input
     // itself is refused.
     ReplacingFile output;
-    if (!output.open(outputPath, input.descriptor())) return ExitStatus::CannotOpen;
-    if (compress && !database.compressText()) return ExitStatus::CompressFailed;
+    errno = 0;
+    if (!output.open(outputPath, input.descriptor())) {
+        failure = outputOpenFailure(outputPath, input.descriptor());
+        return ExitStatus::CannotOpen;
+    }
+    if (compress && !database.compressText()) {
+        failure.problem = Problem::TextDoesNotCompress;
+        return ExitStatus::CompressFailed;
+    }
     FileDates dates;
-    if (readFileDates(inputPath, dates)) {
+    if (readFileDates(input.descriptor(), dates)) {
         database.creationDate = dates.created;
         database.modificationDate = dates.modified;
     }
@@ -81,7 +106,13 @@ ExitStatus convert(const char* inputPath, const char* outputPath, const char* ti
     // Not synced: the document can be made again from its input, and
     // waiting for the disk would cost as much as converting a megabyte.
     // (Compress in place, which replaces the user's only copy, syncs.)
+    if (database.name[0] == 0) {
+        failure = {.problem = Problem::EmptyTitle, .subject = Failure::Subject::Output};
+        return ExitStatus::WriteFailed;
+    }
+    errno = 0;
     if (!database.write(output.stream()) || !output.commit(ReplacingFile::Durability::Unsynced)) {
+        failure = outputWriteFailure(output.stream().error());
         return ExitStatus::WriteFailed;
     }
     return ExitStatus::Success;

@@ -1,11 +1,11 @@
 #include "app/ProcessTuning.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "pdb/ParallelRecords.h"
 
@@ -96,13 +96,13 @@ void preferLargePages() {}
 
 #endif
 
-void startWorkersForInput(const char* path) {
+void startWorkersForInput(int descriptor) {
     // Below a few dozen records the workers would sit idle; starting them
-    // costs about as much as compressing a record.
-    constexpr std::uintmax_t kWorthWorkers = 128 * 1024;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size >= kWorthWorkers) startRecordWorkers();
+    // costs about as much as compressing a record. A pipe's size is unknown
+    // in advance: its records are worked on without the head start.
+    constexpr off_t kWorthWorkers = 128 * 1024;
+    struct stat info {};
+    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= kWorthWorkers) startRecordWorkers();
 }
 
 }  // namespace rtfqdoc

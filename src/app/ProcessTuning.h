@@ -13,9 +13,9 @@ namespace rtfqdoc {
 // nothing unless built with RTFQDOC_LARGE_PAGES.
 void preferLargePages();
 
-// Starts the record workers (see startRecordWorkers) when the file at path
-// is large enough for its records to be worth sharing out. Drivers call it
-// once the input is open and before the work begins.
-void startWorkersForInput(const char* path);
+// Starts the record workers (see startRecordWorkers) when the open input
+// is a file large enough for its records to be worth sharing out. Drivers
+// call it once the input is open and before the work begins.
+void startWorkersForInput(int descriptor);
 
 }  // namespace rtfqdoc

@@ -1,6 +1,8 @@
 #include "io/FileInputStream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -12,12 +14,29 @@ FileInputStream::~FileInputStream() { close(); }
 
 bool FileInputStream::open(const char* path) {
     close();
+    return adopt(std::fopen(path, "rb"));
+}
+
+bool FileInputStream::openDescriptor(int descriptor) {
+    close();
+    const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return false;
+    std::FILE* file = fdopen(copy, "rb");
+    if (!file) ::close(copy);
+    return adopt(file);
+}
+
+bool FileInputStream::adopt(std::FILE* file) {
     error_ = 0;
-    file_ = std::fopen(path, "rb");
+    file_ = file;
     if (!file_) return false;
     struct stat info {};
-    if (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode)) {
+    const bool looked = fstat(fileno(file_), &info) == 0;
+    if (!looked || S_ISDIR(info.st_mode)) {
+        // The reason survives the close, for the message that names it.
+        const int error = looked ? EISDIR : errno;
         close();
+        errno = error;
         return false;
     }
     // Databases are read a record at a time; with the usual 4 KiB buffer

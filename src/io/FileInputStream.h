@@ -27,6 +27,9 @@ public:
     // Opens path for binary reading ("rb"); false when it cannot be opened or
     // names a folder (which stdio would open on Linux, only to fail later).
     bool open(const char* path);
+    // Reads from a duplicate of an open descriptor (the standard input),
+    // from where it stands; closing the stream leaves the descriptor open.
+    bool openDescriptor(int descriptor);
     // Closes the file; failed() still tells whether a read failed.
     void close();
     // True once a read of the file opened last has failed (rewind does not
@@ -48,6 +51,7 @@ public:
     unsigned readBytes(std::uint8_t* out, unsigned count) override;
 
 private:
+    bool adopt(std::FILE* file);
     // Called when a read came back short: an error, or the end of the file.
     void noteFailure();
 

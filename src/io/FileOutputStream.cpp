@@ -1,6 +1,7 @@
 #include "io/FileOutputStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace rtfqdoc {
@@ -20,6 +21,7 @@ void FileOutputStream::attach(std::FILE* file) {
     used_ = 0;
     drained_ = 0;
     failed_ = false;
+    error_ = 0;
     if (!file_) return;
     if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
     // This stream buffers; a second copy in stdio would only cost time.
@@ -28,7 +30,10 @@ void FileOutputStream::attach(std::FILE* file) {
 
 bool FileOutputStream::drain() {
     if (failed_) return false;
-    if (used_ != 0 && std::fwrite(buffer_.get(), 1, used_, file_) != used_) failed_ = true;
+    if (used_ != 0 && std::fwrite(buffer_.get(), 1, used_, file_) != used_) {
+        failed_ = true;
+        error_ = errno;
+    }
     drained_ += used_;
     used_ = 0;
     return !failed_;
@@ -37,7 +42,10 @@ bool FileOutputStream::drain() {
 bool FileOutputStream::close() {
     if (!file_) return true;
     bool ok = drain();
-    ok = std::fclose(file_) == 0 && ok;
+    if (std::fclose(file_) != 0) {
+        if (ok) error_ = errno;
+        ok = false;
+    }
     file_ = nullptr;
     return ok;
 }

@@ -38,6 +38,9 @@ public:
     // True once a write of the buffer to the file has failed; every later
     // write then fails too.
     bool failed() const { return failed_; }
+    // The system's error number from the first write that failed, 0 when
+    // none did (or the failure left no number).
+    int error() const { return error_; }
 
     int putByte(int byte) override;
     // Same results as the byte loop, written as one block.
@@ -55,6 +58,7 @@ private:
     std::size_t used_ = 0;
     std::uint64_t drained_ = 0;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace rtfqdoc

@@ -1,6 +1,7 @@
 #include "pdb/DocDatabase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -39,7 +40,9 @@ bool canCompress(const TextRecord* record) {
 // job's std::function and a turn at the counter all workers share. Records
 // of a full record's size still go one per batch. Records are independent,
 // so the bytes do not depend on the batches.
-bool codeRecords(const std::vector<TextRecord*>& records, std::size_t batchBytes, int compress) {
+// On a failure, failed (when given) gets one of the records that failed.
+bool codeRecords(const std::vector<TextRecord*>& records, std::size_t batchBytes, int compress,
+                 TextRecord** failed = nullptr) {
     std::vector<unsigned> starts;  // batch b is records [starts[b], starts[b + 1])
     std::size_t held = batchBytes;
     for (unsigned i = 0; i < records.size(); ++i) {
@@ -50,11 +53,21 @@ bool codeRecords(const std::vector<TextRecord*>& records, std::size_t batchBytes
         held += records[i]->size();
     }
     starts.push_back(static_cast<unsigned>(records.size()));
-    return forEachRecord(0, static_cast<unsigned>(starts.size() - 1), [&records, &starts, compress](unsigned batch) {
-        for (unsigned i = starts[batch]; i < starts[batch + 1]; ++i)
-            if (!compressRecord(*records[i], compress)) return false;
+    // The earliest failure among the batches that ran, so that a report
+    // names the same record from run to run where it can.
+    std::atomic<unsigned> firstFailure{static_cast<unsigned>(records.size())};
+    const bool ok = forEachRecord(0, static_cast<unsigned>(starts.size() - 1), [&](unsigned batch) {
+        for (unsigned i = starts[batch]; i < starts[batch + 1]; ++i) {
+            if (!compressRecord(*records[i], compress)) {
+                unsigned seen = firstFailure.load();
+                while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) continue;
+                return false;
+            }
+        }
         return true;
     });
+    if (!ok && failed && firstFailure.load() < records.size()) *failed = records[firstFailure.load()];
+    return ok;
 }
 }  // namespace
 
@@ -174,15 +187,17 @@ bool DocDatabase::write(OutputStream& stream) {
 
 bool DocDatabase::read(InputStream& stream) {
     clear();
-    if (!PalmDatabase::read(stream) || recordCount() == 0) return false;
+    if (!PalmDatabase::read(stream)) return false;
+    if (recordCount() == 0) return readFails(ReadFault::NoRecords);
 
     // Record 0 keeps its attribute byte and unique ID like every other record.
     auto header = std::make_unique<DocHeaderRecord>(record(0).attribute(), record(0).uniqueId());
     {
         RecordInputStream bytes(record(0).bytes());
-        if (!header->read(bytes, record(0).size())) return false;
+        if (!header->read(bytes, record(0).size())) return readFails(ReadFault::HeaderRecordCut);
     }
-    if (!isKnownVersion(header->version)) return false;
+    // Record 0 stays the raw record it was read as, for whoever reports it.
+    if (!isKnownVersion(header->version)) return readFails(ReadFault::UnknownCompression);
     header_ = header.get();
     replaceRecord(0, std::move(header));
     announced_ = {header_->recordCount, header_->textLength, static_cast<std::uint32_t>(header_->recordSizes.size())};
@@ -251,6 +266,7 @@ bool DocDatabase::packTagged() {
 }
 
 bool DocDatabase::decompressRecords() {
+    undecodableRecord_ = 0;
     if (recordCount() == 0 || !header_) return false;
     const unsigned count = header_->recordCount;
     const bool all = header_->compressed(), tagged = header_->tagsCompressed;
@@ -261,7 +277,12 @@ bool DocDatabase::decompressRecords() {
         if (all || (text->category() != 0 && tagged)) stored.push_back(text);
     }
     // Nothing stored compressed: no workers to wake.
-    if (!stored.empty() && !codeRecords(stored, recordSizeLimit_, 0)) return false;
+    TextRecord* failed = nullptr;
+    if (!stored.empty() && !codeRecords(stored, recordSizeLimit_, 0, &failed)) {
+        for (unsigned i = 1; i <= count; ++i)
+            if (&record(i) == failed) undecodableRecord_ = i;
+        return false;
+    }
     header_->version =
         static_cast<std::uint16_t>((header_->version & ~DocHeaderRecord::kCompressedBit) | DocHeaderRecord::kUncompressedBit);
     header_->tagsCompressed = false;

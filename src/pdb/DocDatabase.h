@@ -81,6 +81,9 @@ public:
     // decompressText without dropping anything: for a database that is to be
     // written back whole.
     bool decompressRecords();
+    // After a failed decompressText or decompressRecords: the index of a
+    // record that does not decompress, 0 when no record was to blame.
+    unsigned undecodableRecord() const { return undecodableRecord_; }
     // Whether record 0 and the record list agree on which records are text,
     // judged on the text as read and decompressed. They disagree when record
     // 0 announced more text records than the file holds, or when records
@@ -132,6 +135,7 @@ private:
     std::uint32_t recordSizeLimit_;
     std::uint32_t textLength_ = 0;
     std::uint32_t trailingCount_ = 0;
+    unsigned undecodableRecord_ = 0;
     // Record 0 as read, before the record count was clamped to the records
     // present and before anything recomputed it.
     struct Announced {

@@ -71,17 +71,19 @@ bool PalmDatabase::write(OutputStream& stream) {
 bool PalmDatabase::read(InputStream& stream) {
     clear();
     appInfo_.clear();
-    if (stream.readBytes(name, PalmHeader::kNameSize) != PalmHeader::kNameSize) return false;
+    readFault_ = ReadFault::None;
+    if (stream.readBytes(name, PalmHeader::kNameSize) != PalmHeader::kNameSize) return readFails(ReadFault::HeaderCut);
     bool ok = readWord(stream, attributes) && readWord(stream, version) && readLong(stream, creationDate) &&
               readLong(stream, modificationDate) && readLong(stream, backupDate) &&
               readLong(stream, modificationNumber) && readLong(stream, appInfoOffset) &&
               readLong(stream, sortInfoOffset) && readLong(stream, type) && readLong(stream, creator) &&
               readLong(stream, uniqueIdSeed) && readLong(stream, nextRecordListId) &&
               readWord(stream, numberOfRecords);
-    if (!ok || sortInfoOffset != 0) return false;
+    if (!ok) return readFails(ReadFault::HeaderCut);
+    if (sortInfoOffset != 0) return readFails(ReadFault::SortInfo);
 
     std::vector<std::uint32_t> offsets;
-    if (!readRecordList(stream, offsets)) return false;
+    if (!readRecordList(stream, offsets)) return readFails(ReadFault::RecordListCut);
 
     const std::uint64_t headerEnd = PalmHeader::kSize + std::uint64_t{kRecordEntrySize} * records_.size();
     std::uint64_t firstData = numberOfRecords == 0 ? headerEnd + kGapSize
@@ -89,9 +91,11 @@ bool PalmDatabase::read(InputStream& stream) {
                                                    : offsets.front();
     // Without records a missing gap is harmless; with records, data offsets
     // beyond the end of the input mean the file was cut short.
-    if (firstData > headerEnd && !skipBytes(stream, firstData - headerEnd) && numberOfRecords != 0) return false;
+    if (firstData > headerEnd && !skipBytes(stream, firstData - headerEnd) && numberOfRecords != 0)
+        return readFails(ReadFault::RecordDataMissing);
 
-    return readAppInfo(stream, offsets) && readRecords(stream, offsets);
+    if (!readAppInfo(stream, offsets)) return readFails(ReadFault::AppInfoOverlaps);
+    return readRecords(stream, offsets) || readFails(ReadFault::RecordDataMissing);
 }
 
 unsigned PalmDatabase::recordCount() const { return static_cast<unsigned>(records_.size()); }

@@ -19,6 +19,21 @@ namespace rtfqdoc {
 // bytes back to back. All numbers big-endian.
 class PalmDatabase : public PalmHeader {
 public:
+    // Where a read stopped, so that a file refused as a database can be
+    // refused with its reason. The header fields before the fault are
+    // those of the file; so are the records already listed.
+    enum class ReadFault {
+        None,
+        HeaderCut,          // shorter than the 78-byte header
+        SortInfo,           // a sort-info block, which no document database has
+        RecordListCut,      // the record list ends before its last entry
+        RecordDataMissing,  // a record's data lies beyond the end of the file
+        AppInfoOverlaps,    // the app-info block runs into the first record
+        NoRecords,          // a text database without record 0
+        HeaderRecordCut,    // record 0 shorter than 16 bytes or cut in its size table
+        UnknownCompression, // record 0's compression value is not 1, 2, 5 or 6
+    };
+
     // Every header field 0 except name, type and creator, and the creation
     // and modification dates, which are set to the current time.
     PalmDatabase(const char* databaseName, std::uint32_t databaseType, std::uint32_t databaseCreator);
@@ -44,6 +59,8 @@ public:
     // the end of the input; the database may then hold a partial record list,
     // which callers discard. The last record takes everything up to the end.
     virtual bool read(InputStream& stream);
+    // Why the last read answered false; None after a successful one.
+    ReadFault readFault() const { return readFault_; }
     virtual unsigned recordCount() const;
     // The record at index; index < recordCount().
     virtual PalmRecord& record(unsigned index);
@@ -69,11 +86,17 @@ protected:
     // Removes and destroys the record at index without any bookkeeping.
     void removeRecord(unsigned index);
     void setCurrentRecord(PalmRecord* record) { current_ = record; }
+    // Records why read is about to answer false; returns false for it.
+    bool readFails(ReadFault fault) {
+        readFault_ = fault;
+        return false;
+    }
 
 private:
     std::vector<std::unique_ptr<PalmRecord>> records_;
     std::vector<std::uint8_t> appInfo_;
     PalmRecord* current_ = nullptr;
+    ReadFault readFault_ = ReadFault::None;
 };
 
 }  // namespace rtfqdoc

@@ -60,6 +60,12 @@ bool isUtf8(const unsigned char* text, std::size_t size) {
 
 }  // namespace
 
+char32_t windows1252Character(std::uint8_t byte) {
+    if (byte < 0x80 || byte >= 0xA0) return byte;
+    const char16_t character = kWindows1252High[byte - 0x80];
+    return character != 0 ? character : byte;
+}
+
 void PalmHeader::setName(const char* text) {
     std::memset(name, 0, kNameSize);
     if (!text) return;

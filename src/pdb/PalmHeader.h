@@ -12,6 +12,11 @@ constexpr std::uint32_t fourCharCode(const char (&code)[5]) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(code[3]));
 }
 
+// The Unicode character a code page 1252 byte stands for; the five bytes
+// the code page leaves unassigned stand for the control characters of the
+// same number, as Windows itself reads them.
+char32_t windows1252Character(std::uint8_t byte);
+
 // Seconds from 1 January 1904 (the Palm epoch) to 1 January 1970.
 inline constexpr std::uint32_t kPalmEpochOffset = 2082844800u;
 

@@ -37,6 +37,9 @@ public:
     // joined when it spans chunks, so that a bookmark name stays whole. An
     // empty run arrives once with length 0. This default ignores the text.
     bool Text(const char* text, std::int32_t length) override;
+    // Run items read so far, markers included: a run whose text spans
+    // chunks raises Text once per piece but counts once here.
+    std::uint64_t runCount() const { return runCount_; }
 
 protected:
     richdoc::RunFormat runFormat_ = richdoc::kDefaultRunFormat;
@@ -58,6 +61,7 @@ private:
     const std::uint8_t* chunk_ = nullptr;
     std::size_t left_ = 0;
     bool ended_ = false;
+    std::uint64_t runCount_ = 0;
 };
 
 }  // namespace rtfqdoc

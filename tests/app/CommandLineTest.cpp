@@ -20,7 +20,15 @@ std::string usage() {
     return program + " [-n] [-p(s|p)] <input file> <output file> <title>\n" +
            "\tconverts RTF file to Quillon's rich document Palm pdb format\n" +
            "\t[-n] builds Palm file without compression\n" + "\t[-ps] preserves stylesheet\n" + program +
-           " -d <input file> <output file>\n" + "\tconverts Quillon rich document pdb to RTF format\n" + "\n";
+           " -d <input file> <output file>\n" + "\tconverts Quillon rich document pdb to RTF format\n" + "\n" +
+           "\t[-pp] keeps pictures; [-psp] keeps the stylesheet and pictures\n" +
+           "\t<title> defaults to the input file's name without folder and extension\n" +
+           "\t-d also converts any PalmDOC text database to RTF\n" +
+           "\t- as <input file> reads standard input, as <output file> writes standard output\n" +
+           "\t-- ends the flags: a file name after it may start with -\n" + program + " -c <file>\n" +
+           "\tcompresses a PalmDOC database in place\n" + program + " -i [--json] <file>...\n" +
+           "\tshows what each Palm database holds (as one JSON object per file with --json)\n" + program +
+           " --help | --version\n";
 }
 
 struct Case {
@@ -41,7 +49,11 @@ TEST(CommandLineTest, ArgumentListsSelectModeOrUsage) {
         {"one argument", {"a"}, 1},
         {"six arguments", {"a", "b", "c", "d", "e", "f"}, 1},
         {"unknown flag letter", {"-x", "a", "b", "c"}, 1},
-        {"lone minus sign", {"-", "a", "b", "c"}, 1},
+        {"a lone minus sign is a file name", {"-c", "-"}, 2},
+        {"an unknown long flag", {"--x", "-c", missing}, 1},
+        {"--json outside a look inside", {"--json", "-c", missing}, 1},
+        {"-- ends the flags", {"-c", "--", missing}, 2},
+        {"-- before a name that starts with a minus sign", {"-c", "--", "-n"}, 2},
         {"-p with a letter other than s and p", {"-psq", "-c", missing}, 1},
         {"flags only", {"-n", "-n", "-n", "-n", "-n"}, 1},
         {"decode with one file name", {"-d", missing}, 1},
@@ -81,8 +93,13 @@ TEST(CommandLineTest, ParserStopsAtTheFirstFileName) {
     EXPECT_TRUE(options.keepPictures);
     EXPECT_FALSE(options.keepStyleSheet);
     EXPECT_EQ(options.firstPositional, 3);
-    // "-ps" was taken as the title; without it there are too few file names.
-    EXPECT_FALSE(parseCommandLine(5, const_cast<char* const*>(argv), options));
+    EXPECT_EQ(options.positionalCount, 3);
+    // "-ps" was taken as the title; without it the title is left out, and
+    // with one file name there are too few.
+    Options shorter;
+    ASSERT_TRUE(parseCommandLine(5, const_cast<char* const*>(argv), shorter));
+    EXPECT_EQ(shorter.positionalCount, 2);
+    EXPECT_FALSE(parseCommandLine(4, const_cast<char* const*>(argv), shorter));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -492,16 +492,13 @@ TEST(OutputIsTheInput, IsRefusedWithCodeTwoAndTheInputKept) {
         EXPECT_EQ(readFile(rtf), rtfBefore);
         EXPECT_EQ(folder.entries(), names);
     }
-    // Standard output sent back into the input by the shell: the document is
-    // not appended to it, only the failure line, which goes to standard
-    // output.
+    // Standard output sent back into the input by the shell: neither the
+    // document nor the failure line is appended to it, since with the
+    // output on standard output the line goes to standard error.
     const auto result =
         runProgram("/bin/sh", {"-c", "exec \"$0\" -d \"$1\" /dev/stdout >> \"$1\"", RTFQDOC_BINARY, pdb});
     EXPECT_EQ(result.status, 2);
-    Bytes expected = pdbBefore;
-    const std::string line = failureLine(2);
-    expected.insert(expected.end(), line.begin(), line.end());
-    EXPECT_EQ(readFile(pdb), expected);
+    EXPECT_EQ(readFile(pdb), pdbBefore);
 }
 
 // An empty output path names no file: it cannot be opened (status 2), and
