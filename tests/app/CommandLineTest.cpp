@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,91 @@ TEST(CommandLineTest, ParserStopsAtTheFirstFileName) {
     EXPECT_FALSE(parseCommandLine(4, const_cast<char* const*>(argv), shorter));
 }
 
+TEST(CommandLineTest, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
+    const auto help = test::runProgramWithStreams(RTFQDOC_BINARY, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output, usage());
+    EXPECT_EQ(help.error, "");
+    const auto version = test::runProgramWithStreams(RTFQDOC_BINARY, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.output, std::regex("rtfqdoc [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.output;
+    // Among other flags too, as long as it comes before the file names.
+    EXPECT_EQ(test::runProgramWithStreams(RTFQDOC_BINARY, {"-n", "--help", "a"}).output, usage());
+}
+
+// The database name stored in a file: its first 32 bytes up to a zero.
+std::string databaseName(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = test::readFile(path);
+    std::string name(bytes.begin(), bytes.begin() + std::min<std::size_t>(32, bytes.size()));
+    return name.substr(0, name.find('\0'));
+}
+
+TEST(CommandLineTest, MinusIsStandardInputAndOutput) {
+    test::TempFolder folder;
+    const std::string rtf = "{\\rtf1\\ansi Piped {\\b text}.\\par}";
+    // RTF in, rich document out, both through the standard streams; then
+    // decoded the same way.
+    const auto converted = test::runProgramWithStreams(RTFQDOC_BINARY, {"-", "-"}, rtf);
+    ASSERT_EQ(converted.status, 0) << converted.error;
+    EXPECT_EQ(converted.output.substr(0, 8), "Untitled");
+    EXPECT_EQ(converted.output.substr(60, 8), "QDOCQlon");
+    const auto decoded = test::runProgramWithStreams(RTFQDOC_BINARY, {"-d", "-", "-"}, converted.output);
+    ASSERT_EQ(decoded.status, 0) << decoded.error;
+    EXPECT_NE(decoded.output.find("Piped "), std::string::npos);
+    EXPECT_NE(decoded.output.find("text"), std::string::npos);
+    // The control: the same document from and to files.
+    const std::string in = folder.file("in.rtf");
+    test::writeFile(in, std::vector<std::uint8_t>(rtf.begin(), rtf.end()));
+    ASSERT_EQ(runProgram(RTFQDOC_BINARY, {in, folder.file("out.pdb"), "Untitled"}).status, 0);
+    const std::vector<std::uint8_t> file = test::readFile(folder.file("out.pdb"));
+    // Equal but for the dates (the input's, at bytes 36 to 43).
+    std::string fromFile(file.begin(), file.end());
+    std::string fromPipe = converted.output;
+    fromFile.replace(36, 8, 8, ' ');
+    fromPipe.replace(36, 8, 8, ' ');
+    EXPECT_EQ(fromPipe, fromFile);
+    // Not RTF from a pipe is named as such.
+    const auto notRtf = test::runProgramWithStreams(RTFQDOC_BINARY, {"-", folder.file("x.pdb")}, "plain words");
+    EXPECT_EQ(notRtf.status, 0);
+    EXPECT_EQ(notRtf.error, "rtfqdoc: stdin: not RTF (no \\rtf in its first bytes); skipped\n");
+}
+
+TEST(CommandLineTest, DoubleMinusEndsTheFlagsAndTheTitleDefaultsToTheFileName) {
+    test::TempFolder folder;
+    const std::string rtf = "{\\rtf1 Words.\\par}";
+    for (const char* name : {"-n.rtf", "My report.v2.rtf", ".hidden", "plain"})
+        test::writeFile(folder.file(name), std::vector<std::uint8_t>(rtf.begin(), rtf.end()));
+    const auto inFolder = [&folder](const std::string& arguments) {
+        return test::runProgramWithStreams("/bin/sh", {"-c", "cd \"$1\" && exec \"$0\" " + arguments, RTFQDOC_BINARY,
+                                                      folder.path().string()});
+    };
+    // Without --, "-n.rtf" is the flag -n and the file names are too few.
+    EXPECT_EQ(inFolder("-n.rtf a.pdb").status, 1);
+    const auto ended = inFolder("-- -n.rtf a.pdb");
+    EXPECT_EQ(ended.status, 0) << ended.error;
+    EXPECT_EQ(databaseName(folder.file("a.pdb")), "-n");
+
+    struct TitleCase {
+        const char* input;
+        const char* title;
+    };
+    const TitleCase cases[] = {
+        {"\"My report.v2.rtf\"", "My report.v2"},
+        {"\"$1/My report.v2.rtf\"", "My report.v2"},
+        {".hidden", ".hidden"},
+        {"plain", "plain"},
+    };
+    for (const TitleCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        const auto result = inFolder(std::string(c.input) + " t.pdb");
+        EXPECT_EQ(result.status, 0) << result.error;
+        EXPECT_EQ(databaseName(folder.file("t.pdb")), c.title);
+    }
+    // A title given still wins.
+    ASSERT_EQ(inFolder("plain t.pdb Given").status, 0);
+    EXPECT_EQ(databaseName(folder.file("t.pdb")), "Given");
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define RTFQDOC_RESERVES_SHADOW_MEMORY 1
 #elif defined(__has_feature)
@@ -120,11 +207,11 @@ void writeLongRtf(const std::string& path, std::size_t size) {
 }
 
 // Runs the program with its address space capped at megabytes.
-test::ProgramResult runWithAddressSpace(long megabytes, const std::vector<std::string>& arguments) {
+test::StreamsResult runWithAddressSpace(long megabytes, const std::vector<std::string>& arguments) {
     std::vector<std::string> shell = {"-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"",
                                       RTFQDOC_BINARY};
     shell.insert(shell.end(), arguments.begin(), arguments.end());
-    return runProgram("/bin/sh", shell);
+    return test::runProgramWithStreams("/bin/sh", shell);
 }
 
 // Running out of memory, wherever it happens (the reader's group capture,
@@ -165,9 +252,13 @@ TEST(CommandLineTest, RunningOutOfMemoryGivesStatusSevenAndTheFailureLine) {
     };
     for (const MemoryCase& c : cases) {
         for (long megabytes : {24L, 48L}) {
-            const test::ProgramResult result = runWithAddressSpace(megabytes, c.arguments);
+            const test::StreamsResult result = runWithAddressSpace(megabytes, c.arguments);
             EXPECT_EQ(result.status, 7) << c.name << " in " << megabytes << " MB";
             EXPECT_EQ(result.output, "Error processing files (7)\n") << c.name << " in " << megabytes << " MB";
+            const std::string said = ": out of memory\n";
+            EXPECT_TRUE(result.error.size() > said.size() &&
+                        result.error.compare(result.error.size() - said.size(), said.size(), said) == 0)
+                << c.name << " in " << megabytes << " MB: " << result.error;
             if (!c.output.empty()) {
                 EXPECT_FALSE(std::filesystem::exists(c.output)) << c.name;
             }
@@ -185,7 +276,7 @@ TEST(CommandLineTest, TheSameRunsSucceedWithMemoryEnough) {
     test::TempFolder folder;
     const std::string text = folder.file("text.rtf");
     writeLongRtf(text, 12'000'000);
-    const test::ProgramResult result = runWithAddressSpace(1024, {text, folder.file("out.pdb"), "T"});
+    const test::StreamsResult result = runWithAddressSpace(1024, {text, folder.file("out.pdb"), "T"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "");
     EXPECT_TRUE(std::filesystem::exists(folder.file("out.pdb")));

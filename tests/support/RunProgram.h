@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,55 @@ inline ProgramResult runProgram(const std::string& program, const std::vector<st
     close(pipeEnds[0]);
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    return result;
+}
+
+struct StreamsResult {
+    int status = -1;
+    std::string output;  // standard output
+    std::string error;   // standard error
+};
+
+inline std::string readWhole(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    return text;
+}
+
+// Runs a program with input on its standard input and collects both of its
+// output streams apart. Through files rather than pipes, so that neither
+// stream can fill up while the other is read.
+inline StreamsResult runProgramWithStreams(const std::string& program, const std::vector<std::string>& arguments,
+                                           const std::string& input = "") {
+    StreamsResult result;
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    if (in && out && err) {
+        std::fwrite(input.data(), 1, input.size(), in);
+        std::fflush(in);
+        std::rewind(in);
+        pid_t child = fork();
+        if (child == 0) {
+            dup2(fileno(in), STDIN_FILENO);
+            dup2(fileno(out), STDOUT_FILENO);
+            dup2(fileno(err), STDERR_FILENO);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        result.output = readWhole(out);
+        result.error = readWhole(err);
+    }
+    for (std::FILE* file : {in, out, err})
+        if (file) std::fclose(file);
     return result;
 }
 
