@@ -32,7 +32,7 @@ exit_section=$(sed -n '/^EXIT STATUS$/,/^[A-Z]/p' <<< "$rendered")
 for status in $statuses; do
   grep -qE "^ {7}$status\b" <<< "$exit_section" || fail "exit status $status is not documented"
 done
-for flag in -n -ps -pp -d -c; do
+for flag in -n -ps -pp -d -c -i --help --version; do
   grep -qE "^ {7}$flag\b" <<< "$rendered" || fail "flag $flag is not documented"
 done
 for text in QDOC Qlon TEXt REAd "txt2pdbdoc(1)" "unrtf(1)"; do

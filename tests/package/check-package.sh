@@ -33,6 +33,10 @@ grep -q "^project(rtfqdoc VERSION $version " "$root/CMakeLists.txt" \
   || fail "debian/changelog says $version, CMakeLists.txt's project() does not"
 grep -q "^\.TH RTFQDOC 1 .* \"rtfqdoc $version\"" "$root/man/rtfqdoc.1" \
   || fail "debian/changelog says $version, the manual page does not"
+# The installed page is dated by the changelog's latest entry.
+released=$(date -u -d "$(dpkg-parsechangelog -l "$root/debian/changelog" -S Date)" +%F)
+grep -q "^\.TH RTFQDOC 1 $released \"rtfqdoc $version\"" "$page" \
+  || fail "the installed manual page is not dated $released, the changelog's date"
 
 # The smoke test catches a program that does nothing.
 if RTFQDOC=/bin/true "$root/debian/tests/smoke" >/dev/null 2>&1; then
