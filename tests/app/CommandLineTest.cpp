@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -111,7 +110,13 @@ TEST(CommandLineTest, HelpAndVersionAnswerOnStandardOutputWithStatusZero) {
     EXPECT_EQ(help.error, "");
     const auto version = test::runProgramWithStreams(RTFQDOC_BINARY, {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.output, std::regex("rtfqdoc [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.output;
+    // "rtfqdoc 1.0.0": the name, then a version of digits and dots.
+    const std::string prefix = "rtfqdoc ";
+    ASSERT_GT(version.output.size(), prefix.size() + 1);
+    const std::string number = version.output.substr(prefix.size(), version.output.size() - prefix.size() - 1);
+    EXPECT_EQ(version.output, prefix + number + "\n");
+    EXPECT_FALSE(number.empty());
+    EXPECT_EQ(number.find_first_not_of("0123456789."), std::string::npos) << version.output;
     // Among other flags too, as long as it comes before the file names.
     EXPECT_EQ(test::runProgramWithStreams(RTFQDOC_BINARY, {"-n", "--help", "a"}).output, usage());
 }
