@@ -81,7 +81,7 @@ std::vector<std::string> straceOptions() {
 // The program run under strace: every read of the file at input (an
 // absolute path without links) from the failing one on fails with EIO, or
 // none when failing is 0.
-test::ProgramResult runWithReadError(const std::string& strace, const std::string& input, int failing,
+test::StreamsResult runWithReadError(const std::string& strace, const std::string& input, int failing,
                                      const std::vector<std::string>& arguments) {
     std::vector<std::string> traced = straceOptions();
     for (const char* option : {"-P", input.c_str(), "-e", "trace=read"}) traced.push_back(option);
@@ -91,7 +91,7 @@ test::ProgramResult runWithReadError(const std::string& strace, const std::strin
     }
     traced.push_back(RTFQDOC_BINARY);
     traced.insert(traced.end(), arguments.begin(), arguments.end());
-    return runProgram(strace, traced);
+    return test::runProgramWithStreams(strace, traced);
 }
 
 // A read error in the middle of the input used to count as its end: -c
@@ -134,6 +134,8 @@ TEST(ReadError, FailsWithTheInputsCodeAndChangesNothing) {
             if (fault) {
                 EXPECT_EQ(result.status, c.status);
                 EXPECT_EQ(result.output, failureLine(c.status));
+                // Said as a failed read, not as a refused input.
+                EXPECT_EQ(result.error, "rtfqdoc: " + input + ": reading failed: Input/output error\n");
                 EXPECT_EQ(readFile(input), c.input);
                 EXPECT_EQ(folder.entries(), std::vector<std::string>{"input"});
             } else {
