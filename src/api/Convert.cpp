@@ -5,11 +5,11 @@
 
 #include "api/Jobs.h"
 #include "doc/RichDocFormat.h"
+#include "info/Failure.h"
 #include "io/PushbackReader.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/DocOutputStream.h"
 #include "richdoc/RichDocBuilder.h"
-#include "rtf/reader/ReaderError.h"
 #include "rtf/reader/RtfImporter.h"
 
 namespace rtfqdoc {
@@ -27,23 +27,11 @@ bool startsAsRtf(PushbackReader& reader) {
     return taken >= 4 && std::strstr(head, "\\rtf") != nullptr;
 }
 
-const char* readerReason(int code) {
-    switch (static_cast<ReaderError>(code)) {
-        case ReaderError::UnopenedGroupClosed: return "a \"}\" closes a group that was never opened";
-        case ReaderError::GroupsLeftOpen: return "the file ends with groups still open (unbalanced braces)";
-        case ReaderError::BinWithoutParameter: return "\\bin without a byte count";
-        case ReaderError::FontNameTooLong: return "a font name over 255 characters, or a group over 2 GB";
-        case ReaderError::UnreadableControlWord:
-            return "a broken control word, \\bin data, font table or colour table";
-        case ReaderError::EndInsideDestination:
-            return "the file ends inside the font table, the colour table or a kept group";
-        default: return "the RTF reader stopped";
-    }
-}
-
+// In the command line's words, from the one table that names each reader
+// failure.
 Result rtfRefused(int code, std::uint64_t offset) {
     Result result = failure(Status::RtfFailed, "", offset);
-    result.message = "RTF refused at byte " + std::to_string(offset) + ": " + readerReason(code);
+    result.message = describe(Failure{.problem = Problem::RtfRefused, .readerCode = code, .offset = offset});
     return result;
 }
 }  // namespace
