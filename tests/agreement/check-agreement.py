@@ -883,14 +883,16 @@ def is_textedit(path):
 
 def convert_ours(build, source, work, index):
     """The dump of the file's rich document, or None when rtfqdoc refuses
-    the file (the corpus tests hold which files those may be)."""
+    the file (the corpus tests hold which files those may be), and what
+    rtfqdoc said."""
     pdb = os.path.join(work, "ours", "%d.pdb" % index)
     converted = subprocess.run([os.path.join(build, "rtfqdoc"), source, pdb, "Agreement"],
-                               stdout=subprocess.DEVNULL)
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    said = converted.stderr.decode("utf-8", errors="replace").strip()
     if converted.returncode != 0 or not os.path.exists(pdb):
-        return None
+        return None, said
     return subprocess.run([os.path.join(build, "tests", "richdoc_runs"), pdb], check=True,
-                          stdout=subprocess.PIPE).stdout
+                          stdout=subprocess.PIPE).stdout, said
 
 
 def soffice_convert(inputs, outdir, profile, timeout):
@@ -994,7 +996,8 @@ def main():
                 f.write(misread.snippet)
             sources.append(snippet)
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            dumps = list(pool.map(lambda item: convert_ours(build, item[1], work, item[0]), enumerate(sources)))
+            dumps, said = zip(*pool.map(lambda item: convert_ours(build, item[1], work, item[0]),
+                                        enumerate(sources)))
         unread = convert_libreoffice(sources, work, args.keep and args.reuse)
         jobs = [(i, os.path.join(work, "lo", "%d.fodt" % i), dumps[i])
                 for i in range(len(sources)) if i not in unread and dumps[i] is not None]
@@ -1090,11 +1093,13 @@ def main():
             if unshown:
                 print("    counted after all: its snippet no longer shows LibreOffice disagreeing on %s"
                       % ",".join(sorted(unshown)))
-    refused = [names[i] for i, dump in enumerate(dumps[:len(names)]) if dump is None]
+    refused = [i for i, dump in enumerate(dumps[:len(names)]) if dump is None]
     if refused:
         print("\nrtfqdoc refused (not counted):")
-        for name in refused:
-            print("  " + name)
+        for i in refused:
+            print("  " + names[i])
+            if said[i]:
+                print("    " + said[i])
     if unread:
         print("\nLibreOffice could not read (not counted):")
         for index in sorted(unread):
