@@ -30,14 +30,36 @@ export interface CompressOptions {
   modified?: DateLike;
 }
 
-/** What `info` finds inside a Palm database. Text is UTF-8; dates are seconds since 1 January 1904. */
+/**
+ * What `info` finds inside a Palm database, as the command line's `-i --json` tells it.
+ * Text is UTF-8, dates are ISO 8601 (UTC). A look that stopped part way has `ok: false`,
+ * the reason in `error`, and the facts it reached; later ones are left out.
+ */
 export interface DatabaseFacts {
+  ok: boolean;
+  error?: string;
   name: string;
   type: string;
   creator: string;
-  created: number;
-  modified: number;
+  created: string;
+  modified: string;
+  version: number;
   records: number;
+  kind?: string;
+  compression?: string;
+  /** Record 0's value: 1 or 2 PalmDOC, 5 or 6 rich document; 2 and 6 compressed. */
+  compressionValue?: number;
+  textRecords?: number;
+  textLength?: number;
+  characters?: number;
+  paragraphs?: number;
+  runs?: number;
+  fonts?: string[];
+  colours?: number;
+  pictures?: number;
+  styleSheet?: boolean;
+  documentInformation?: boolean;
+  bookmarks?: string[];
   [fact: string]: unknown;
 }
 
@@ -61,7 +83,7 @@ export function convert(rtfBytes: Bytes, options: ConvertOptions): Uint8Array;
 export function decode(pdbBytes: Bytes): Uint8Array;
 /** A PalmDOC database with its text records compressed; one compressed already comes back as it was. */
 export function compress(pdbBytes: Bytes, options?: CompressOptions): Uint8Array;
-/** The look inside a Palm database: name, dates, records and what its text holds. */
+/** The look inside a Palm database: name, dates, records and what its text holds. Throws only when not even the header can be read. */
 export function info(pdbBytes: Bytes): DatabaseFacts;
 /** The document as an HTML fragment (one <div class="rtfqdoc-document">), every text and name escaped. */
 export function preview(pdbBytes: Bytes): string;

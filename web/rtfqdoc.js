@@ -133,6 +133,8 @@
 
   function info(pdbBytes) {
     const facts = JSON.parse(utf8.decode(check(run(pdbBytes, 'pdbBytes', (pointer, size) => core._rq_info(pointer, size)))));
+    // Bytes have no file name.
+    delete facts.file;
     return facts;
   }
 

@@ -8,10 +8,10 @@
 
 #include "doc/RichDocFormat.h"
 #include "html/writer/HtmlWriter.h"
+#include "info/DatabaseFacts.h"
 #include "io/MemoryStreams.h"
 #include "io/PushbackReader.h"
 #include "pdb/DocDatabase.h"
-#include "pdb/PalmHeader.h"
 #include "pdb/TextInputStream.h"
 #include "richdoc/RichDocExporter.h"
 
@@ -77,32 +77,6 @@ bool previewText(DocDatabase& database, DocumentWriter& writer) {
         }
     }
     return writer.EndDocument() && ok;
-}
-
-void appendJsonString(std::string& json, const std::uint8_t* text, std::size_t length) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    json.push_back('"');
-    for (std::size_t i = 0; i < length && text[i]; ++i) {
-        const std::uint8_t b = text[i];
-        if (b == '"' || b == '\\') {
-            json.push_back('\\');
-            json.push_back(static_cast<char>(b));
-        } else if (b < 0x20 || b >= 0x80) {
-            // Code page 1252 is left to the page; \u00XX keeps the bytes.
-            json += "\\u00";
-            json.push_back(kHex[b >> 4]);
-            json.push_back(kHex[b & 0xF]);
-        } else {
-            json.push_back(static_cast<char>(b));
-        }
-    }
-    json.push_back('"');
-}
-
-std::string fourChars(std::uint32_t code) {
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) text.push_back(static_cast<char>((code >> shift) & 0xFF));
-    return text;
 }
 
 // The library's result as the module's, with the output only on success.
@@ -179,22 +153,12 @@ JobResult previewDatabase(std::span<const std::uint8_t> pdb) {
 
 JobResult databaseFacts(std::span<const std::uint8_t> pdb) {
     return guarded([&] {
-        DocDatabase database("", DocHeaderRecord::kRecordSize);
-        if (!readDatabase(pdb, database)) return failure(kBadDatabase, kNotADatabase);
-        std::string json = "{\"name\":";
-        appendJsonString(json, database.name, PalmHeader::kNameSize);
-        json += ",\"type\":";
-        const std::string type = fourChars(database.type), creator = fourChars(database.creator);
-        appendJsonString(json, reinterpret_cast<const std::uint8_t*>(type.data()), type.size());
-        json += ",\"creator\":";
-        appendJsonString(json, reinterpret_cast<const std::uint8_t*>(creator.data()), creator.size());
-        json += ",\"created\":" + std::to_string(database.creationDate);
-        json += ",\"modified\":" + std::to_string(database.modificationDate);
-        json += ",\"records\":" + std::to_string(database.recordCount());
-        json += ",\"compression\":" + std::to_string(database.header()->version);
-        json += ",\"richDocument\":";
-        json += database.isRichDocument() ? "true" : "false";
-        json += "}";
+        DatabaseFacts facts;
+        gatherFacts(pdb, facts);
+        // A look that stopped part way still tells what it found, with the
+        // reason in the facts; only a file without even a header is refused.
+        if (facts.reached == DatabaseFacts::Stage::Nothing) return failure(kBadDatabase, kNotADatabase);
+        const std::string json = factsAsJson("", facts);
         JobResult result;
         result.output.assign(json.begin(), json.end());
         return result;
