@@ -171,6 +171,11 @@ TEST(Convert, DocumentHoldsTheFormatTheRtfGivesItsText) {
          "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 7 00 a\n"},
         {"control: without a colour table the fixed highlight numbering, 2 blue", "{\\rtf1{\\highlight2 b}}",
          "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 2 00 b\n"},
+        {"the last line-spacing words hold, in either order: double, double, then at least 24 points",
+         "{\\rtf1\\sl276\\slmult1\\sl480\\slmult1 a\\par\\pard\\slmult1\\sl480 b\\par\\slmult0 c}",
+         "P 00 00 00 00 00 00 00 44 00 00 00 00\nR [font 0] 18 [auto] 0 00 a\n"
+         "P 00 00 00 00 00 00 00 44 00 00 00 00\nR [font 0] 18 [auto] 0 00 b\n"
+         "P 00 00 00 00 00 00 00 98 00 00 00 00\nR [font 0] 18 [auto] 0 00 c\n"},
     };
     TempFolder folder;
     for (const auto& c : cases) {

@@ -22,6 +22,7 @@ enum class Rule : std::uint8_t {
                 // keeps the value's low 8 bits)
     ByteFlag,   // the hook with value != 0 when the value differs
     Alignment,  // the hook with the alignment code when the value differs
+    LineSpacing,  // line spacing and its multiple, as one setting
 };
 
 using FlagHook = void (RtfReader::*)(bool);
@@ -62,8 +63,8 @@ constexpr ReportedProperty kReported[] = {
     {PropertyRow::PageBreakBefore, Rule::ByteFlag, &RtfReader::PageBreakBefore, nullptr},
     {PropertyRow::KeepTogether, Rule::ByteFlag, &RtfReader::KeepTogether, nullptr},
     {PropertyRow::KeepWithNext, Rule::ByteFlag, &RtfReader::KeepWithNext, nullptr},
-    {PropertyRow::LineSpacing, Rule::Changed, nullptr, &RtfReader::LineSpacing},
-    {PropertyRow::LineSpacingMultiple, Rule::Changed, nullptr, &RtfReader::LineSpacingMultiple},
+    {PropertyRow::LineSpacing, Rule::LineSpacing, nullptr, &RtfReader::LineSpacing},
+    {PropertyRow::LineSpacingMultiple, Rule::LineSpacing, nullptr, &RtfReader::LineSpacingMultiple},
     {PropertyRow::OutlineLevel, Rule::Changed, nullptr, &RtfReader::OutlineLevel},
     {PropertyRow::Alignment, Rule::Alignment, nullptr, &RtfReader::Alignment},
 };
@@ -115,14 +116,19 @@ void PropertyAnnouncer::adopt(const CharProps& character, const ParaProps& parag
 }
 
 int PropertyAnnouncer::announceWord(const ControlWordEntry& entry, std::int32_t value,
-                                    const RtfControlWord& word) {
+                                    const RtfControlWord& word, const ParaProps& paragraph) {
     switch (entry.announcement) {
     case Announcement::DefaultFontWord: return reader_.DefaultFontWord(word, value);
     case Announcement::Charset: reader_.Charset(value != 0); return 0;
     case Announcement::PageBreakBefore: reader_.PageBreakBefore(true); return 0;
     case Announcement::ByRow: break;
     }
-    if (const ReportedProperty* property = findReported(entry.propertyRow)) announce(*property, value, true);
+    const ReportedProperty* property = findReported(entry.propertyRow);
+    if (!property) return 0;
+    if (property->rule == Rule::LineSpacing)
+        announceLineSpacing(paragraph);
+    else
+        announce(*property, value, true);
     return 0;
 }
 
@@ -139,11 +145,31 @@ void PropertyAnnouncer::announceParagraphDifferences(const ParaProps& current) {
 template <typename Record>
 void PropertyAnnouncer::announceDifferences(const Record& current, Record& reported) {
     for (const ReportedProperty& property : reportedIn<Record>()) {
+        if constexpr (std::is_same_v<Record, ParaProps>) {
+            if (property.rule == Rule::LineSpacing) {
+                announceLineSpacing(current);
+                continue;
+            }
+        }
         // Most fields of a group that changed are as reported.
         const FieldOf<Record>& field = propertyAction(property.propertyRow).field<Record>();
         const std::int32_t value = field.read(current);
         if (value != field.read(reported)) announce(property, reported, field, value, false);
     }
+}
+
+// The writer keeps one value for the two words: a spacing, which a multiple
+// turns into lines. So a new spacing under a multiple needs the multiple
+// again (\sl480\slmult1 after \sl276\slmult1), and turning the multiple off
+// needs the spacing again; a multiple turned on reads the spacing in force.
+void PropertyAnnouncer::announceLineSpacing(const ParaProps& current) {
+    const bool spacingChanged = current.lineSpacing != paragraph_.lineSpacing;
+    const bool ruleChanged = current.lineSpacingMultiple != paragraph_.lineSpacingMultiple;
+    const bool multiple = current.lineSpacingMultiple != 0;
+    if (spacingChanged || (ruleChanged && !multiple)) reader_.LineSpacing(current.lineSpacing);
+    if (ruleChanged || (spacingChanged && multiple)) reader_.LineSpacingMultiple(current.lineSpacingMultiple);
+    paragraph_.lineSpacing = current.lineSpacing;
+    paragraph_.lineSpacingMultiple = current.lineSpacingMultiple;
 }
 
 void PropertyAnnouncer::announce(const ReportedProperty& property, std::int32_t value, bool fromWord) {
@@ -201,6 +227,9 @@ void PropertyAnnouncer::announce(const ReportedProperty& property, Record& recor
         if (value == reported || value < 0 || value > 3) return;
         (reader_.*property.valueHook)(kAlignmentCodes[value]);
         field.write(record, value);
+        return;
+    case Rule::LineSpacing:
+        // Announced with the whole paragraph record (announceLineSpacing).
         return;
     }
 }

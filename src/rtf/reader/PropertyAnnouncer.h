@@ -21,9 +21,11 @@ public:
     // Reported properties back to their start values.
     void reset();
 
-    // Announces the change a control word of the table made with value.
-    // Returns 0, or the non-zero result of DefaultFontWord for \deff.
-    int announceWord(const ControlWordEntry& entry, std::int32_t value, const RtfControlWord& word);
+    // Announces the change a control word of the table made with value;
+    // paragraph is the current paragraph record after the change. Returns 0,
+    // or the non-zero result of DefaultFontWord for \deff.
+    int announceWord(const ControlWordEntry& entry, std::int32_t value, const RtfControlWord& word,
+                     const ParaProps& paragraph);
 
     // The reported properties take the values of the closing group's.
     void adopt(const CharProps& character, const ParaProps& paragraph);
@@ -34,6 +36,12 @@ public:
     // properties in the order left, right and first-line indent, space
     // before and after, style, page break before, keep together, keep with
     // next, line spacing, line spacing multiple, outline level, alignment.
+    // Line spacing and its multiple are one setting: when either changes,
+    // LineSpacing is raised whenever the value the writer holds no longer
+    // says it (the spacing changed, or the multiple was turned off), and
+    // LineSpacingMultiple whenever the rule changed or a new spacing must be
+    // read as a multiple again, so that the last \sl and \slmult given hold,
+    // in whichever order they came.
     void announceCharacterDifferences(const CharProps& current);
     void announceParagraphDifferences(const ParaProps& current);
 
@@ -48,6 +56,7 @@ private:
                   std::int32_t value, bool fromWord);
     template <typename Record>
     void announceDifferences(const Record& current, Record& reported);
+    void announceLineSpacing(const ParaProps& current);
 
     RtfReader& reader_;
     CharProps character_;

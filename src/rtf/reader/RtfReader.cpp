@@ -184,7 +184,7 @@ int RtfReader::applyWord(const ControlWordEntry& entry) {
         case PropertyGroup::Document: action.field<DocProps>().write(properties_.document, value); break;
         default: return readerCode(ReaderError::MalformedPropertyRow);
         }
-        return announcer_.announceWord(entry, value, word_);
+        return announcer_.announceWord(entry, value, word_, properties_.paragraph);
     case PropertyActionKind::Reset:
         switch (action.group) {
         case PropertyGroup::Character: {

@@ -157,6 +157,28 @@ TEST(PropertyAnnouncer, HighlightNamesAColourTableEntry) {
     expectHooks(cases);
 }
 
+// The writer holds one value for \sl and \slmult, so each announcement
+// leaves it saying the last of both, in whichever order they came.
+TEST(PropertyAnnouncer, LastLineSpacingWordsWin) {
+    const HookCase cases[] = {
+        {"a new spacing under a multiple", "\\sl276\\slmult1\\sl480\\slmult1 x",
+         "LineSpacing 276\nLineSpacingMultiple 1\nLineSpacing 480\nLineSpacingMultiple 1\nText x\n"},
+        {"multiple before spacing", "\\slmult1\\sl480 x", "LineSpacingMultiple 1\nLineSpacing 480\nLineSpacingMultiple 1\nText x\n"},
+        {"multiple turned off", "\\sl480\\slmult1 a\\slmult0 b",
+         "LineSpacing 480\nLineSpacingMultiple 1\nText a\nLineSpacing 480\nLineSpacingMultiple 0\nText b\n"},
+        {"a group's spacing under the outer multiple", "\\sl360\\slmult1{\\sl480 a}b",
+         "LineSpacing 360\nLineSpacingMultiple 1\nLineSpacing 480\nLineSpacingMultiple 1\nText a\n"
+         "LineSpacing 360\nLineSpacingMultiple 1\nText b\n"},
+        {"a group's multiple", "\\sl480{\\slmult1 a}b",
+         "LineSpacing 480\nLineSpacingMultiple 1\nText a\nLineSpacing 480\nLineSpacingMultiple 0\nText b\n"},
+        {"pard", "\\sl480\\slmult1 a\\pard b",
+         "LineSpacing 480\nLineSpacingMultiple 1\nText a\nLineSpacing 0\nLineSpacingMultiple 0\nText b\n"},
+        {"control: spacing alone, once", "\\sl240\\sl240 x\\sl-240 y", "LineSpacing 240\nText x\nLineSpacing -240\nText y\n"},
+        {"control: the same words again", "\\sl480\\slmult1\\sl480\\slmult1 x", "LineSpacing 480\nLineSpacingMultiple 1\nText x\n"},
+    };
+    expectHooks(cases);
+}
+
 TEST(PropertyAnnouncer, GroupCloseAnnouncesRestoredValues) {
     const HookCase cases[] = {
         {"bold in a group", "{\\b x}y", "Bold 1\nText x\nBold 0\nText y\n"},
