@@ -29,16 +29,33 @@ std::atomic<long> allocationsBeforeFailure{kNoFailure};
 }  // namespace
 }  // namespace rtfqdoc
 
+// GCC inlines these into the test's own allocations and then takes the
+// free below for a mismatch with operator new, which it is not: both ends
+// are replaced here together.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
     if (rtfqdoc::allocationsBeforeFailure.fetch_sub(1) <= 0) throw std::bad_alloc();
     if (void* memory = std::malloc(size ? size : 1)) return memory;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+// std::stable_sort's temporary buffers come from the nothrow form and go
+// back through the plain delete: both ends must be ours.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (rtfqdoc::allocationsBeforeFailure.fetch_sub(1) <= 0) return nullptr;
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace rtfqdoc {
 namespace {
