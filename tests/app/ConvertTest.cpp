@@ -51,6 +51,7 @@ TEST(Convert, LooksForRtfInTheFirstNineBytes) {
         bool expected;
     } cases[] = {
         {"at the start", "{\\rtf1 x}", true},
+        {"behind a UTF-8 byte-order mark", "\xEF\xBB\xBF{\\rtf1 x}", true},
         {"ending with the ninth byte", "12345\\rtf1", true},
         {"starting at offset six", "123456\\rtf1", false},
         {"behind a zero byte", std::string("{\0\\rtf1}", 8), false},

@@ -36,11 +36,24 @@ bool RtfReader::Read() {
     shading_.clear();
     fallbackLeft_ = 0;
     textCount_ = 0;
+    skipByteOrderMark();
     if (const int code = parse()) {
         errorCode_ = code;
         return false;
     }
     return true;
+}
+
+// Editors that save RTF as UTF-8 put a byte-order mark before "{\rtf"; it is
+// not text of the document.
+void RtfReader::skipByteOrderMark() {
+    constexpr int kMark[] = {0xEF, 0xBB, 0xBF};
+    int taken[3];
+    int count = 0;
+    while (count < 3 && (taken[count] = tokenizer_.next()) == kMark[count]) ++count;
+    if (count == 3) return;
+    // The byte that differed, then the ones before it, go back.
+    for (int i = count; i >= 0; --i) tokenizer_.pushBack(taken[i]);
 }
 
 int RtfReader::parse() {
@@ -148,7 +161,8 @@ int RtfReader::dispatchDestination(Destination destination) {
         // A writer that cannot end the paragraph has lost the document; going
         // on would report success.
         return Paragraph() ? 0 : readerCode(ReaderError::ParagraphRefused);
-    case Destination::Cell: return appendCharacter(' ');
+    case Destination::Cell:
+    case Destination::Space: return appendCharacter(' ');
     case Destination::FontTable:
         if (const int code = closeGroup()) return code;
         return FontTableParser(tokenizer_, *this).read();

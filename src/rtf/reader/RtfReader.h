@@ -21,7 +21,8 @@ namespace rtfqdoc {
 // sets). Text reaches Text in runs of at most 4095 bytes, zero-terminated,
 // in code page 1252 (a \mac document's characters are translated; a \uN
 // escape whose character the code page holds becomes that byte and its
-// \ucN fallback is dropped, any other keeps its fallback); hidden text (\v)
+// \ucN fallback is dropped, any other keeps its fallback; a UTF-8
+// byte-order mark at the start of the input is not text); hidden text (\v)
 // is not raised; formatting hooks are raised only when a reported property
 // changes; the font table, colour table, style sheet, document information,
 // pictures and bookmarks are raised as destinations. Text stays pure: only
@@ -112,6 +113,7 @@ protected:
     bool closingOutermostGroup() const { return closingOutermostGroup_; }
 
 private:
+    void skipByteOrderMark();
     int parse();
     int dispatchWord();
     int dispatchDestination(Destination destination);

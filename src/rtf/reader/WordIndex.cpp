@@ -12,6 +12,12 @@ namespace rtfqdoc {
 constexpr DestinationWord kDestinations[] = {
     {"par", Destination::Paragraph},       {"line", Destination::Paragraph},
     {"trowd", Destination::Paragraph},     {"cell", Destination::Cell},
+    // Breaks and spaces that separate words: dropped, they would glue the
+    // words on both sides together. The document has no columns and no line
+    // breaks within a paragraph.
+    {"column", Destination::Paragraph},    {"softline", Destination::Paragraph},
+    {"softcol", Destination::Paragraph},   {"emspace", Destination::Space},
+    {"enspace", Destination::Space},       {"qmspace", Destination::Space},
     // A backslash before a line break ends a paragraph, as \par does: how
     // macOS TextEdit writes every paragraph. After a carriage return, a line
     // feed is only an ignored byte again.

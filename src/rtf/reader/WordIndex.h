@@ -9,6 +9,7 @@ namespace rtfqdoc {
 enum class Destination : std::uint8_t {
     Paragraph,
     Cell,
+    Space,
     FontTable,
     ColorTable,
     StyleSheet,
@@ -40,6 +41,6 @@ struct DestinationWord {
     const char* keyword;
     Destination destination;
 };
-extern const DestinationWord kDestinations[39];
+extern const DestinationWord kDestinations[45];
 
 }  // namespace rtfqdoc

@@ -29,7 +29,23 @@ TEST(RtfReader, SplitsTextControlWordsAndControlSymbols) {
         {"page", "\\page x", "PageBreak\nText x\n"},
         {"cell appends a space", "a\\cell b", "Text a\nText  b\n"},
         {"line and trowd end paragraphs", "\\line\\trowd", "Paragraph\nParagraph\n"},
+        {"breaks that separate words end paragraphs", "a\\column b\\softline c\\softcol d",
+         "Text a\nParagraph\nText b\nParagraph\nText c\nParagraph\nText d\n"},
+        {"em, en and quarter em spaces", "a\\emspace b\\enspace c\\qmspace d", "Text a\nText  b\nText  c\nText  d\n"},
+        {"hidden spaces", "a{\\v\\emspace}b", "Text a\nText b\n"},
         {"clamped parameter", "\\li99999999999 x", "LeftIndent 2147483647\nText x\n"},
+    };
+    expectHooks(cases);
+}
+
+TEST(RtfReader, SkipsAByteOrderMarkAtTheStart) {
+    const HookCase cases[] = {
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF{\\rtf1 x}", "UnknownWord rtf1\nText x\n"},
+        {"control: without a mark", "{\\rtf1 x}", "UnknownWord rtf1\nText x\n"},
+        {"control: the mark later is text", "{\\rtf1 x\xEF\xBB\xBF}", "UnknownWord rtf1\nText x\\xEF\\xBB\\xBF\n"},
+        {"control: part of a mark is text", "\xEF\xBB{\\rtf1 x}", "Text \\xEF\\xBB\nUnknownWord rtf1\nText x\n"},
+        {"control: a mark alone", "\xEF\xBB\xBF", ""},
+        {"control: its first byte alone", "\xEF", "Text \\xEF\n"},
     };
     expectHooks(cases);
 }
