@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "richdoc/ItemStreams.h"
 #include "richdoc/RichDocExporter.h"
 #include "rtf/writer/RtfWriter.h"
+#include "support/RecordingReader.h"
 
 namespace rtfqdoc::test {
 namespace {
@@ -153,6 +155,32 @@ TEST(ExportRtfTest, AnEmptyRecordDoesNotEndTheDocument) {
     }
     EXPECT_NE(whole.find("Two"), std::string::npos);
     EXPECT_FALSE(exportRich({{0, first}, {0, ""}, {0, hex("07")}}).ok);
+}
+
+bool hasLine(const RecordedRead& read, const std::string& line) {
+    return std::find(read.lines.begin(), read.lines.end(), line) != read.lines.end();
+}
+
+// Names with braces and backslashes, and kept text whose braces do not
+// balance, still make RTF that reads back: the names escaped, the broken
+// text left out.
+TEST(ExportRtfTest, NamesAndKeptTextComeOutAsRtfThatReadsBack) {
+    for (const std::string info : {"{\\info{\\title T}}", "{\\info{\\title T}}}}}"}) {
+        SCOPED_TRACE(info);
+        const Bytes attachment = hex("06 01") + Bytes(3, '\0') + static_cast<char>(info.size()) + info;
+        const Bytes body = hex("03 000b") + Bytes("A}b\\c\0Pl{n\0", 11) + hex("05 000000000000000000000000") +
+                           hex("01 0004 00000081") + "Ch2}" + hex("01 0001 00180000") + "x";
+        Exported exported = exportRich({{1, attachment}, {0, body}});
+        ASSERT_TRUE(exported.ok);
+        const RecordedRead read = recordRead(exported.rtf);
+        EXPECT_TRUE(read.result) << exported.rtf;
+        EXPECT_EQ(read.errorCode, 0);
+        EXPECT_TRUE(hasLine(read, "FontTableEntry 0 A}b\\c")) << read.hooks();
+        EXPECT_TRUE(hasLine(read, "FontTableEntry 1 Pl{n")) << read.hooks();
+        EXPECT_NE(exported.rtf.find("{\\*\\bkmkstart Ch2\\}}"), std::string::npos) << exported.rtf;
+        EXPECT_TRUE(hasLine(read, "Text x ")) << read.hooks();
+        EXPECT_EQ(hasLine(read, "Info " + info), info == "{\\info{\\title T}}") << read.hooks();
+    }
 }
 
 }  // namespace

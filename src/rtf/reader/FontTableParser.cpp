@@ -1,12 +1,36 @@
 #include "rtf/reader/FontTableParser.h"
 
 #include <cstring>
+#include <string_view>
 
+#include "rtf/SpecialChars.h"
 #include "rtf/reader/GroupCapture.h"
-#include "rtf/reader/RtfReader.h"
 #include "rtf/reader/ReaderError.h"
+#include "rtf/reader/RtfReader.h"
+#include "rtf/reader/WordIndex.h"
 
 namespace rtfqdoc {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Bytes that end a stretch of plain name: its end, markup, and bytes that
+// are ignored.
+constexpr ByteSet kNameStops = makeByteSet(";{\\\0\n\r"sv);
+
+// The Mac character set's \fcharset value.
+constexpr std::int32_t kMacCharset = 77;
+
+bool isCharacterWord(WordKind kind) {
+    return kind == WordKind::HexEscape || kind == WordKind::Special || kind == WordKind::Unicode;
+}
+
+}  // namespace
+
+bool FontTableParser::wordIs(std::string_view name) const {
+    return tokenizer_.nameLength() == name.size() && std::memcmp(word_.name, name.data(), name.size()) == 0;
+}
 
 int FontTableParser::read() {
     reader_.FontTableBegin();
@@ -29,38 +53,132 @@ int FontTableParser::read() {
 int FontTableParser::readEntry() {
     bool numbered = false;
     std::int32_t number = 0;
+    // Without a \fcharset of its own a font's name is in the document's
+    // character set.
+    Entry entry{macDocument_, unicodeFallback_, 0};
+    length_ = 0;
     GroupCapture nested(tokenizer_);
+    // The words and groups before the name; a character word (\'e9, \{,
+    // \u233 ...) is the name's first character.
     for (int c = '\\';; c = tokenizer_.nextSignificant()) {
         if (c < 0) return readerCode(ReaderError::EndInsideDestination);
-        if (c == '\\') {
-            if (!tokenizer_.readControlWord(word_)) return readerCode(ReaderError::UnreadableControlWord);
-            if (!numbered && word_.hasParameter && std::strcmp(word_.name, "f") == 0) {
-                numbered = true;
-                number = word_.parameter;
-            }
-        } else if (c == '{') {
-            if (const int code = nested.discard()) return code;
-        } else {
-            tokenizer_.pushBack(c);
-            break;
-        }
-    }
-    if (!numbered) return readerCode(ReaderError::FontTableSyntax);
-
-    int length = 0;
-    for (;;) {
-        const int c = tokenizer_.next();
-        if (c < 0) return readerCode(ReaderError::EndInsideDestination);
-        if (c == ';') break;
         if (c == '{') {
             if (const int code = nested.discard()) return code;
             continue;
         }
-        if (length == kMaxNameLength) return readerCode(ReaderError::FontNameTooLong);
-        name_[length++] = static_cast<char>(c);
+        if (c != '\\') {
+            tokenizer_.pushBack(c);
+            break;
+        }
+        if (!tokenizer_.readControlWord(word_)) return readerCode(ReaderError::UnreadableControlWord);
+        const WordKind kind = findWord(tokenizer_.nameKey()).kind;
+        if (isCharacterWord(kind)) {
+            if (!numbered) return readerCode(ReaderError::FontTableSyntax);
+            if (const int code = readNameWord(entry)) return code;
+            break;
+        }
+        if (!numbered && word_.hasParameter && wordIs("f")) {
+            numbered = true;
+            number = word_.parameter;
+        } else if (const int code = readOtherWord(entry, kind)) {
+            return code;
+        }
     }
-    name_[length] = '\0';
-    reader_.FontTableEntry(number, name_);
+    if (!numbered) return readerCode(ReaderError::FontTableSyntax);
+
+    for (;;) {
+        if (const int code = appendRaw(tokenizer_.takeRun(kNameStops), entry)) return code;
+        const int c = tokenizer_.next();
+        switch (c) {
+        case -1: return readerCode(ReaderError::EndInsideDestination);
+        case ';':
+            name_[length_] = '\0';
+            reader_.FontTableEntry(number, name_);
+            return 0;
+        case '{':
+            if (const int code = nested.discard()) return code;
+            break;
+        case '\\':
+            if (!tokenizer_.readControlWord(word_)) return readerCode(ReaderError::UnreadableControlWord);
+            if (const int code = readNameWord(entry)) return code;
+            break;
+        case '\0':
+        case '\n':
+        case '\r': break;
+        default:
+            if (const int code = appendCharacter(c, entry.mac, entry)) return code;
+            break;
+        }
+    }
+}
+
+int FontTableParser::readNameWord(Entry& entry) {
+    const WordAction action = findWord(tokenizer_.nameKey());
+    if (!isCharacterWord(action.kind)) return readOtherWord(entry, action.kind);
+    switch (action.kind) {
+    case WordKind::HexEscape: {
+        int code = 0;
+        // A malformed escape yields no character, as in the text.
+        if (tokenizer_.readHexEscape(code) != 0) return 0;
+        return appendCharacter(code, entry.mac, entry);
+    }
+    case WordKind::Special:
+        return appendCharacter((entry.mac ? kMacSpecialChars : kAnsiSpecialChars)[action.row].code, entry.mac, entry);
+    default: break;
+    }
+    // \uN: inside a fallback it is one of the fallback's characters.
+    if (entry.fallbackLeft > 0) {
+        --entry.fallbackLeft;
+        return 0;
+    }
+    const std::int32_t code = word_.parameter < 0 ? word_.parameter + 65536 : word_.parameter;
+    const int byte = word_.hasParameter ? cp1252Byte(code) : -1;
+    // A character the code page lacks is left to its fallback, which follows.
+    if (byte < 0) return 0;
+    if (const int result = appendCharacter(byte, false, entry)) return result;
+    entry.fallbackLeft = entry.unicodeFallback > 0 ? entry.unicodeFallback : 0;
+    return 0;
+}
+
+int FontTableParser::readOtherWord(Entry& entry, WordKind kind) {
+    if (kind == WordKind::Bin) {
+        // \bin data is not name and not markup.
+        if (!word_.hasParameter || word_.parameter < 0) return 0;
+        return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter))
+                   ? 0
+                   : readerCode(ReaderError::EndInsideDestination);
+    }
+    if (!word_.hasParameter) return 0;
+    if (wordIs("fcharset")) entry.mac = word_.parameter == kMacCharset;
+    if (wordIs("uc")) entry.unicodeFallback = word_.parameter;
+    return 0;
+}
+
+int FontTableParser::appendRaw(std::span<const std::uint8_t> bytes, Entry& entry) {
+    if (!entry.mac && entry.fallbackLeft == 0) {
+        // The usual name: copied whole.
+        if (bytes.size() > static_cast<std::size_t>(kMaxNameLength - length_))
+            return readerCode(ReaderError::FontNameTooLong);
+        std::memcpy(name_ + length_, bytes.data(), bytes.size());
+        length_ += static_cast<int>(bytes.size());
+        return 0;
+    }
+    for (const std::uint8_t byte : bytes)
+        if (const int code = appendCharacter(byte, entry.mac, entry)) return code;
+    return 0;
+}
+
+int FontTableParser::appendCharacter(int code, bool translate, Entry& entry) {
+    if (entry.fallbackLeft > 0) {
+        --entry.fallbackLeft;
+        return 0;
+    }
+    if (translate && code >= 0x80) code = kMacToAnsi[code - 0x80];
+    // A zero would end the name; the Mac table gives it for bytes that are
+    // no character.
+    if (code == 0) return 0;
+    if (length_ == kMaxNameLength) return readerCode(ReaderError::FontNameTooLong);
+    name_[length_++] = static_cast<char>(code);
     return 0;
 }
 

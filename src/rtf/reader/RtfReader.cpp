@@ -165,7 +165,9 @@ int RtfReader::dispatchDestination(Destination destination) {
     case Destination::Space: return appendCharacter(' ');
     case Destination::FontTable:
         if (const int code = closeGroup()) return code;
-        return FontTableParser(tokenizer_, *this).read();
+        return FontTableParser(tokenizer_, *this, properties_.document.charset == 1,
+                               properties_.character.unicodeFallback)
+            .read();
     case Destination::ColorTable:
         if (const int code = ColorTableParser(tokenizer_, *this, shading_).read()) return code;
         return closeGroup();

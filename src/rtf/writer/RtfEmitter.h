@@ -23,7 +23,9 @@ public:
     // "}"
     virtual const char* FontTableClose() = 0;
     // "{\fN \fcharset0 name;}" with N the next font number (0, 1, 2 ... over
-    // the emitter's life, across font tables); the name goes out unchanged.
+    // the emitter's life, across font tables); the name goes out escaped
+    // (a backslash and the braces with a backslash; ";", control characters
+    // and bytes above 0x7F as \'xx), so that it cannot end its entry early.
     virtual const char* FontEntry(const char* name) = 0;
     // "{\colortbl;": also declares colour 0, the automatic colour.
     virtual const char* ColorTableOpen() = 0;

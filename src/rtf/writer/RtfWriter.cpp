@@ -5,6 +5,7 @@
 
 #include "doc/RichDocFormat.h"
 #include "rtf/SpecialChars.h"
+#include "rtf/writer/RawRtf.h"
 
 namespace rtfqdoc {
 
@@ -129,9 +130,9 @@ bool RtfWriter::AddFont(const char* name) {
 
 bool RtfWriter::WriteFontNames(const char*, std::uint16_t) { return true; }
 
-bool RtfWriter::SetStyleSheet(const char* rtfText) { return WriteRaw(rtfText); }
+bool RtfWriter::SetStyleSheet(const char* rtfText) { return !isWholeGroup(rtfText) || WriteRaw(rtfText); }
 
-bool RtfWriter::SetDocumentInfo(const char* rtfText) { return WriteRaw(rtfText); }
+bool RtfWriter::SetDocumentInfo(const char* rtfText) { return !isWholeGroup(rtfText) || WriteRaw(rtfText); }
 
 bool RtfWriter::BeginColorTable() { return WriteRaw(emitter_->ColorTableOpen()); }
 
@@ -190,28 +191,21 @@ bool RtfWriter::SetOutlineLevel(int level) { return WriteRaw(emitter_->OutlineLe
 bool RtfWriter::PageBreak() { return WriteRaw(emitter_->PageWord().Text()); }
 
 bool RtfWriter::AddBookmark(const char* name) {
-    const std::size_t length = std::strlen(name);
-    if (length > kMaxBookmarkName) return false;
-    static constexpr char kStart[] = "{\\*\\bkmkstart ";
-    static constexpr char kEnd[] = "}{\\*\\bkmkend ";
+    const std::string_view plain(name);
+    if (plain.size() > kMaxBookmarkName) return false;
     // Composed whole and written with one call, as a formatted write would.
-    char text[sizeof kStart + sizeof kEnd + 2 * kMaxBookmarkName + 2];
-    char* out = text;
-    auto append = [&out](const char* from, std::size_t n) {
-        std::memcpy(out, from, n);
-        out += n;
-    };
-    append(kStart, sizeof kStart - 1);
-    append(name, length);
-    append(kEnd, sizeof kEnd - 1);
-    append(name, length);
-    append("}", 1);
-    *out = '\0';
-    return stream_->writeString(text) != -1;
+    // The name is escaped: a brace in it would end the group early.
+    std::string& text = scratch_;
+    text.assign("{\\*\\bkmkstart ");
+    appendEscapedName(text, plain);
+    text.append("}{\\*\\bkmkend ");
+    appendEscapedName(text, plain);
+    text.push_back('}');
+    return stream_->writeString(text.c_str()) != -1;
 }
 
 bool RtfWriter::AddPicture(const char*, const char* data, std::uint32_t length) {
-    return WriteRawBytes(data, length);
+    return !isWholeGroup(std::string_view(data, length)) || WriteRawBytes(data, length);
 }
 
 bool RtfWriter::WriteAttachment(std::uint8_t, richdoc::AttachmentKind, const char*, std::uint32_t) { return true; }

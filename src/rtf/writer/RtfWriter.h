@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "doc/TextStreamWriter.h"
 #include "rtf/writer/StandardRtfEmitter.h"
@@ -49,7 +50,9 @@ public:
     bool AddFont(const char* name) override;
     // Nothing: the font table comes through AddFont.
     bool WriteFontNames(const char* names, std::uint16_t length) override;
-    // Both write the text unchanged.
+    // Both write the text unchanged when it is one whole RTF group, and
+    // nothing (true) otherwise: copied, a text with a brace too many or too
+    // few would unbalance the whole document.
     bool SetStyleSheet(const char* rtfText) override;
     bool SetDocumentInfo(const char* rtfText) override;
     bool BeginColorTable() override;
@@ -93,10 +96,13 @@ public:
     // The level is written as the RTF \outlinelevel value itself.
     bool SetOutlineLevel(int level) override;
     bool PageBreak() override;
-    // "{\*\bkmkstart name}{\*\bkmkend name}". A name longer than 255 bytes
-    // is refused with false and nothing written.
+    // "{\*\bkmkstart name}{\*\bkmkend name}", the name escaped (a backslash
+    // and the braces with a backslash, control characters and bytes above
+    // 0x7F as \'xx). A name longer than 255 bytes is refused with false and
+    // nothing written.
     bool AddBookmark(const char* name) override;
-    // Writes data unchanged; the identifier is not used.
+    // Writes data unchanged when it is one whole RTF group, nothing (true)
+    // otherwise, as the style sheet; the identifier is not used.
     bool AddPicture(const char* uniqueId, const char* data, std::uint32_t length) override;
     // Nothing: attachments have no place in RTF.
     bool WriteAttachment(std::uint8_t category, richdoc::AttachmentKind kind, const char* data, std::uint32_t length) override;
@@ -122,6 +128,8 @@ public:
 
 private:
     bool fontsWritten_ = false;
+    // Where a bookmark is composed, kept for the next one.
+    std::string scratch_;
     RtfEmitter* emitter_;
     bool escape_;
     StandardRtfEmitter ownEmitter_;

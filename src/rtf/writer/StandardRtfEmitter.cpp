@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "rtf/writer/RawRtf.h"
+
 namespace rtfqdoc {
 
 namespace {
@@ -32,7 +34,9 @@ const char* StandardRtfEmitter::FontEntry(const char* name) {
     text_.append(SetWordNumber("f", fontCounter_).Text());
     if (charsetSelector_ == 0 || charsetSelector_ == 1)
         text_.append(SetWordNumber("fcharset", charsetSelector_ == 0 ? 0 : 77).Text());
-    text_.append(name);
+    // Escaped: a brace or a ";" in the name would end the entry or the
+    // table early.
+    appendEscapedName(text_, name, ";");
     text_.append(";}");
     ++fontCounter_;
     return text_.c_str();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -254,6 +255,62 @@ TEST(RtfWriter, BookmarkStartsAndEndsAtOnePoint) {
     EXPECT_EQ(run([](RtfWriter& w) { return w.AddBookmark("Chapter 1"); }),
               "{\\*\\bkmkstart Chapter 1}{\\*\\bkmkend Chapter 1}");
     EXPECT_EQ(run([](RtfWriter& w) { return w.AddBookmark(""); }), "{\\*\\bkmkstart }{\\*\\bkmkend }");
+}
+
+// A name is escaped wherever it goes into RTF: unescaped, "Ch2}" would end
+// the bookmark's group and every reader would lose the text after it.
+TEST(RtfWriter, BookmarkNamesAreEscaped) {
+    const struct {
+        const char* name;
+        const char* written;
+    } cases[] = {
+        {"Ch2", "Ch2"},  // control
+        {"Ch2}", "Ch2\\}"},
+        {"{a\\b}", "\\{a\\\\b\\}"},
+        {"caf\xE9\tx", "caf\\'e9\\'09x"},
+    };
+    for (const auto& c : cases) {
+        const std::string written = c.written;
+        EXPECT_EQ(run([&](RtfWriter& w) { return w.AddBookmark(c.name); }),
+                  "{\\*\\bkmkstart " + written + "}{\\*\\bkmkend " + written + "}")
+            << c.name;
+    }
+    // The limit counts the name's own bytes, not their escapes.
+    const std::string braces(255, '}');
+    EXPECT_EQ(run([&](RtfWriter& w) { return w.AddBookmark(braces.c_str()); }).size(),
+              std::string("{\\*\\bkmkstart }{\\*\\bkmkend }").size() + 4 * 255);
+}
+
+// Kept RTF text goes out only when it is one whole group: a brace too many
+// or too few would unbalance the whole document.
+TEST(RtfWriter, KeptRtfTextIsWrittenOnlyWhenItIsOneWholeGroup) {
+    const struct {
+        const char* text;
+        bool written;
+    } cases[] = {
+        {"{\\info{\\title T}}", true},  // control
+        {"{\\info{\\title T}}}}}", false},
+        {"{\\info{\\title T}", false},
+        {"{\\info}{\\b}", false},
+        {"{\\info} text", false},
+        {"\\info{\\title T}", false},
+        {"", false},
+        {"{\\info{\\title A \\} B \\{ C \\\\}}", true},
+        {"{\\info{\\title A \\}}", false},
+        {"{\\pict\\bin3 }{}}", true},
+        {"{\\pict\\bin3 }{}", false},
+        {"{\\pict\\bin9 }}", false},
+    };
+    for (const auto& c : cases) {
+        const std::string expected = c.written ? c.text : "";
+        EXPECT_EQ(run([&](RtfWriter& w) { return w.SetDocumentInfo(c.text); }), expected) << c.text;
+        EXPECT_EQ(run([&](RtfWriter& w) { return w.SetStyleSheet(c.text); }), expected) << c.text;
+        EXPECT_EQ(run([&](RtfWriter& w) {
+                      return w.AddPicture(nullptr, c.text, static_cast<std::uint32_t>(std::strlen(c.text)));
+                  }),
+                  expected)
+            << c.text;
+    }
 }
 
 TEST(RtfWriter, BookmarkNameOver255BytesIsRefused) {

@@ -88,6 +88,13 @@ TEST(StandardRtfEmitter, FontEntriesAreNumberedInCallOrderAcrossTables) {
     EXPECT_STREQ(emitter.FontEntry(""), "{\\f2 \\fcharset0 ;}");
 }
 
+TEST(StandardRtfEmitter, FontNamesAreEscaped) {
+    StandardRtfEmitter emitter;
+    EXPECT_STREQ(emitter.FontEntry("Plain Name"), "{\\f0 \\fcharset0 Plain Name;}");  // control
+    EXPECT_STREQ(emitter.FontEntry("A{b}c\\d"), "{\\f1 \\fcharset0 A\\{b\\}c\\\\d;}");
+    EXPECT_STREQ(emitter.FontEntry("Caf\xE9;Sans"), "{\\f2 \\fcharset0 Caf\\'e9\\'3bSans;}");
+}
+
 TEST(StandardRtfEmitter, CharsetSelectorChoosesTheFontCharsetWord) {
     const struct {
         int selector;

@@ -106,6 +106,13 @@ TEST(TextDatabaseRtf, BookmarksStandBeforeTheByteAtTheirPosition) {
               kProlog + "ab" + bookmarkText("lf") + "\\par \n" + bookmarkText("c") + "cd" + kClose);
 }
 
+// Unescaped, a bookmark named "Ch2}" ended its group early: readers lost
+// the text after it or refused the document.
+TEST(TextDatabaseRtf, BookmarkNamesAreEscaped) {
+    EXPECT_EQ(exportText({"ab"}, {{"Ch2}", 1}}), kProlog + "a" + bookmarkText("Ch2\\}") + "b" + kClose);
+    EXPECT_EQ(exportText({"ab"}, {{"{\\x", 1}}), kProlog + "a" + bookmarkText("\\{\\\\x") + "b" + kClose);
+}
+
 TEST(TextDatabaseRtf, OnlyTheFirstBookmarkOfAPositionIsWritten) {
     EXPECT_EQ(exportText({"xyz"}, {{"second", 1}, {"first", 1}}),
               kProlog + "x" + bookmarkText("second") + "yz" + kClose);
