@@ -6,6 +6,8 @@
 #   gen-shapes.pl runs N         N one-letter runs, each its own group {\b x}
 #   gen-shapes.pl pictures N     N distinct small pictures (convert with -pp)
 #   gen-shapes.pl plain BYTES    plain prose of about BYTES, a paragraph per line
+#   gen-shapes.pl fonts N        a font table of N entries, {\fN\fswiss Font N;}
+#                                (convert with -ps, which keeps every font)
 #
 # The shapes are those an input can take to make a converter slow or large:
 # each holds little per byte of input and asks for a lot of bookkeeping.
@@ -13,7 +15,7 @@ use strict;
 use warnings;
 
 my ($shape, $count) = @ARGV;
-die "usage: gen-shapes.pl nesting|paragraphs|runs|pictures|plain COUNT\n" unless defined $count;
+die "usage: gen-shapes.pl nesting|paragraphs|runs|pictures|plain|fonts COUNT\n" unless defined $count;
 binmode STDOUT;
 
 # Prints $piece $count times, a block at a time.
@@ -52,6 +54,15 @@ if ($shape eq 'nesting') {
         print $line;
         $written += length $line;
     }
+} elsif ($shape eq 'fonts') {
+    # A second table, which replaces the first; the text uses its last font.
+    print "{\\fonttbl";
+    my $block = '';
+    for my $i (0 .. $count - 1) {
+        $block .= "{\\f$i\\fswiss Font $i;}";
+        if (length $block > 65536) { print $block; $block = ''; }
+    }
+    print $block, "}{\\stylesheet{\\s0 Normal;}}\\f", $count - 1, " last\\par";
 } else {
     die "unknown shape $shape\n";
 }

@@ -29,7 +29,8 @@ trap 'rm -rf "$work"' EXIT
 series=("$@")
 if [ ${#series[@]} -eq 0 ]; then
   series=(nesting:2000000 nesting:8000000 paragraphs:5000000 paragraphs:20000000 paragraphs:50000000
-          runs:5000000 runs:20000000 pictures:10000 pictures:40000 plain:50000000 plain:200000000)
+          runs:5000000 runs:20000000 pictures:10000 pictures:40000 plain:50000000 plain:200000000
+          fonts:570000 fonts:2280000 fonts:9120000)
 fi
 
 printf '%-22s %9s %8s %8s %9s %9s %9s %s\n' input "MB in" "s" "MB/s" "peak MB" "doc MB" "bound MB" "exit memory speed"
@@ -39,6 +40,7 @@ for entry in "${series[@]}"; do
   [ -s "$input" ] || perl "$here/gen-shapes.pl" "$shape" "$count" > "$input"
   flags=()
   [ "$shape" = pictures ] && flags=(-pp)
+  [ "$shape" = fonts ] && flags=(-ps)
   set +e
   /usr/bin/time -f '%e %M' -o "$work/time" "$bin" "${flags[@]}" "$input" "$work/out.pdb" Shape > "$work/said"
   status=$?

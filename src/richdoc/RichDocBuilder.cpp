@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace rtfqdoc {
@@ -53,12 +54,17 @@ bool RichDocBuilder::BeginFontTable() {
     // holding two documents has two font tables); their names stay in the
     // font names under that number, and the new table's fonts are numbered
     // after them, so that no run names a font the font names lack.
-    for (FontEntry& font : fonts_) {
-        if (!font.used) continue;
-        replacedNamesSize_ += font.name.size() + 1;
-        replacedFonts_.push_back(std::move(font));
+    for (const FontEntry& font : fonts_) {
+        if (!font.used()) continue;
+        const std::string name = nameAt(fontNames_, font.nameOffset);
+        if (replacedNames_.size() + name.size() + 1 > std::numeric_limits<std::uint32_t>::max()) continue;
+        replacedNamesSize_ += name.size() + 1;
+        replacedFonts_.push_back(FontEntry{static_cast<std::uint32_t>(replacedNames_.size()), font.number});
+        replacedNames_.insert(replacedNames_.end(), name.c_str(), name.c_str() + name.size() + 1);
     }
-    fonts_.clear();
+    // Swapped out rather than cleared: a flood of fonts gives its blocks back.
+    std::deque<FontEntry>().swap(fonts_);
+    FontNames().swap(fontNames_);
     // The fonts of the new table get numbers no earlier run holds, so a
     // renumbering of them touches only the runs made from here.
     tableStart_ = body_.end();
@@ -66,7 +72,11 @@ bool RichDocBuilder::BeginFontTable() {
 }
 
 bool RichDocBuilder::AddFont(const char* name) {
-    fonts_.push_back(FontEntry{name, false, -1});
+    // Offsets are 32 bits: a table past 4 GB of names gives no more fonts.
+    const std::size_t length = std::strlen(name);
+    if (fontNames_.size() + length + 1 > std::numeric_limits<std::uint32_t>::max()) return true;
+    fonts_.push_back(FontEntry{static_cast<std::uint32_t>(fontNames_.size()), -1});
+    fontNames_.insert(fontNames_.end(), name, name + length + 1);
     return true;
 }
 
@@ -83,11 +93,10 @@ bool RichDocBuilder::SetStyleSheet(const char* rtfText) {
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
         const int number = static_cast<int>(first + i);
         // Runs of a font numbered past the byte already hold the default font.
-        if (fonts_[i].used && fonts_[i].number != number && fonts_[i].number <= kMaxFontNumber) {
+        if (fonts_[i].used() && fonts_[i].number != number && fonts_[i].number <= kMaxFontNumber) {
             fontMap[static_cast<std::size_t>(fonts_[i].number)] = fontByte(number);
             renumbered = true;
         }
-        fonts_[i].used = true;
         fonts_[i].number = number;
     }
     nextFontNumber_ = static_cast<int>(first + fonts_.size());
@@ -96,7 +105,7 @@ bool RichDocBuilder::SetStyleSheet(const char* rtfText) {
     if (renumbered && first == 0) body_.renumberFonts(fontMap);
     if (renumbered && first != 0) body_.renumberFonts(fontMap, tableStart_);
     namesSize_ = replacedNamesSize_;
-    for (const FontEntry& font : fonts_) namesSize_ += font.name.size() + 1;
+    namesSize_ += fontNames_.size();
     return true;
 }
 
@@ -188,10 +197,9 @@ bool RichDocBuilder::SetFont(int position) {
     // A position beyond the font list names no font; the run keeps its own.
     if (position < 0 || static_cast<std::size_t>(position) >= fonts_.size()) return true;
     FontEntry& entry = fonts_[static_cast<std::size_t>(position)];
-    if (!entry.used) {
-        entry.used = true;
+    if (!entry.used()) {
         entry.number = nextFontNumber_++;
-        namesSize_ += entry.name.size() + 1;
+        namesSize_ += nameAt(fontNames_, entry.nameOffset).size() + 1;
     }
     body_.startRun()[0] = fontByte(entry.number);
     return true;
@@ -394,31 +402,43 @@ bool RichDocBuilder::SetParagraphFormat(const std::uint8_t* format) {
     return put(item, sizeof item);
 }
 
-std::vector<const RichDocBuilder::FontEntry*> RichDocBuilder::fontsByNumber() const {
-    // The fonts of replaced tables hold the first numbers, those of the
-    // current table follow.
-    std::vector<const FontEntry*> used;
-    for (const FontEntry& font : replacedFonts_) used.push_back(&font);
-    for (const FontEntry& font : fonts_)
-        if (font.used) used.push_back(&font);
-    std::stable_sort(used.begin(), used.end(),
-                     [](const FontEntry* a, const FontEntry* b) { return a->number < b->number; });
-    return used;
+std::string RichDocBuilder::nameAt(const FontNames& names, std::uint32_t offset) {
+    std::string name;
+    for (auto at = names.begin() + offset; at != names.end() && *at != '\0'; ++at) name.push_back(*at);
+    return name;
+}
+
+std::vector<std::string> RichDocBuilder::namesByNumber(std::size_t limit) const {
+    // Numbers are given without gaps from 0: the fonts of replaced tables
+    // hold the first ones, those of the current table follow. Placed by
+    // number rather than sorted, so that a flood of fonts costs no sort.
+    std::vector<std::string> names(std::min(limit, static_cast<std::size_t>(nextFontNumber_)));
+    auto place = [&names](const std::deque<FontEntry>& fonts, const FontNames& table) {
+        for (const FontEntry& font : fonts)
+            if (font.used() && static_cast<std::size_t>(font.number) < names.size())
+                names[static_cast<std::size_t>(font.number)] = nameAt(table, font.nameOffset);
+    };
+    place(replacedFonts_, replacedNames_);
+    place(fonts_, fontNames_);
+    return names;
 }
 
 std::size_t RichDocBuilder::keepFontNames() {
     // The font names item counts its bytes in 16 bits. Names past that are
     // left out, the last ones by number, so that every kept font keeps its
-    // number; runs in a left-out font take the document's first font.
-    const std::vector<const FontEntry*> used = fontsByNumber();
+    // number; runs in a left-out font take the document's first font. Each
+    // name takes at least its zero byte, so no more than that many fonts
+    // can be kept.
+    const std::vector<std::string> used = namesByNumber(kMaxFontNamesSize);
+    const std::size_t numbered = static_cast<std::size_t>(nextFontNumber_);
     std::uint32_t size = 0;
     std::size_t kept = 0;
     for (; kept < used.size(); ++kept) {
-        const std::uint32_t next = size + static_cast<std::uint32_t>(used[kept]->name.size()) + 1;
+        const std::uint32_t next = size + static_cast<std::uint32_t>(used[kept].size()) + 1;
         if (next > kMaxFontNamesSize) break;
         size = next;
     }
-    if (kept < used.size()) {
+    if (kept < numbered) {
         if (kept <= kMaxFontNumber) {
             std::array<std::uint8_t, 256> fontMap{};
             for (std::size_t number = 0; number < kept; ++number) fontMap[number] = static_cast<std::uint8_t>(number);
@@ -439,10 +459,9 @@ bool RichDocBuilder::writeHeader(std::uint32_t tableLength) {
 bool RichDocBuilder::writeFontNames(std::uint32_t size) {
     if (stream_->putByte(richdoc::FontNamesItem) == -1 || !stream_->writeWord(static_cast<std::uint16_t>(size)))
         return false;
-    const std::vector<const FontEntry*> used = fontsByNumber();
-    for (std::size_t i = 0; i < used.size() && i < keptFontNames_; ++i)
-        if (stream_->writeBytes(used[i]->name.c_str(), static_cast<unsigned>(used[i]->name.size() + 1)) == -1)
-            return false;
+    const std::vector<std::string> used = namesByNumber(keptFontNames_);
+    for (const std::string& name : used)
+        if (stream_->writeBytes(name.c_str(), static_cast<unsigned>(name.size() + 1)) == -1) return false;
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,18 +121,25 @@ public:
     const ParagraphList& body() const { return body_; }
 
 private:
+    // A font of a table: where its name starts in the table's names, and its
+    // number once used (-1 before). Fonts and names are kept in blocks
+    // (deques), never moved to grow: a flood of font entries costs a few
+    // bytes each beyond the names themselves, with no copies left behind.
     struct FontEntry {
-        std::string name;
-        bool used = false;
-        int number = -1;
+        std::uint32_t nameOffset = 0;
+        std::int32_t number = -1;
+        bool used() const { return number >= 0; }
     };
+    using FontNames = std::deque<char>;
+    static std::string nameAt(const FontNames& names, std::uint32_t offset);
     struct ColorEntry {
         std::uint8_t red = 0, green = 0, blue = 0;
         bool used = false;
         std::uint16_t number = 0;
     };
     bool setFlag(std::uint8_t flag, bool on);
-    std::vector<const FontEntry*> fontsByNumber() const;
+    // The names of the fonts numbered below limit, by number.
+    std::vector<std::string> namesByNumber(std::size_t limit) const;
     // The size of the font names that fit their item; runs in fonts left
     // out are given font 0.
     std::size_t keepFontNames();
@@ -149,9 +157,12 @@ private:
     std::string documentInfo_;
     PictureStore pictures_;
     ParagraphList body_;
-    std::vector<FontEntry> fonts_;
-    // Fonts of earlier tables that runs name, by number.
-    std::vector<FontEntry> replacedFonts_;
+    std::deque<FontEntry> fonts_;
+    // The names of the current table's fonts, each followed by a zero byte.
+    FontNames fontNames_;
+    // Fonts of earlier tables that runs name, their names in replacedNames_.
+    std::deque<FontEntry> replacedFonts_;
+    FontNames replacedNames_;
     int nextFontNumber_ = 0;
     // The names of the fonts that have a number, with their zero bytes.
     std::uint64_t namesSize_ = 0;

@@ -356,6 +356,15 @@ INSTANTIATE_TEST_SUITE_P(
                        }
                    },
                    4000},
+        // Each entry is a few bytes of input that the reader and the
+        // builder both hold until the table is handed on; -ps keeps them all.
+        GrowthCase{"FontTableFlood", {"-n", "-ps"},
+                   [](std::ofstream& out, std::size_t count) {
+                       out << "{\\fonttbl";
+                       for (std::size_t font = 1; font <= count; ++font) out << "{\\f" << font << " A;}";
+                       out << "}\\f" << count << " last\\par";
+                   },
+                   1000000},
         GrowthCase{"PlainText", {"-n"},
                    [](std::ofstream& out, std::size_t count) {
                        repeat(out, "The quick brown fox jumps over the lazy dog, and the lines go on.\\par\n",

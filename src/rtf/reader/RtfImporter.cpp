@@ -1,6 +1,7 @@
 #include "rtf/reader/RtfImporter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -97,33 +98,53 @@ void RtfImporter::OutlineLevel(std::int32_t level) {
 void RtfImporter::Font(std::int32_t number) {
     std::size_t position = 0;
     if (number != 0) {
-        if (const auto found = firstOtherPosition_.find(number); found != firstOtherPosition_.end())
-            position = zeroFonts_.size() + found->second;
+        const auto found = std::lower_bound(otherFonts_.begin(), otherFonts_.end(), NumberedFont{number, 0});
+        if (found != otherFonts_.end() && found->number == number) position = found->place;
     }
     writer_->SetFont(static_cast<int>(position));
 }
 
 void RtfImporter::FontTableBegin() {
+    fontNames_.clear();
     zeroFonts_.clear();
     otherFonts_.clear();
-    firstOtherPosition_.clear();
     writer_->BeginFontTable();
 }
 
 void RtfImporter::FontTableEntry(std::int32_t number, const char* name) {
-    if (number == 0) {
-        zeroFonts_.emplace_back(name);
-        return;
-    }
-    firstOtherPosition_.try_emplace(number, otherFonts_.size());
-    otherFonts_.emplace_back(name);
+    // Offsets are 32 bits: a table past 4 GB of names gives no more fonts.
+    const std::size_t length = std::strlen(name);
+    if (fontNames_.size() + length + 1 > std::numeric_limits<std::uint32_t>::max()) return;
+    const auto offset = static_cast<std::uint32_t>(fontNames_.size());
+    fontNames_.insert(fontNames_.end(), name, name + length + 1);
+    if (number == 0)
+        zeroFonts_.push_back(offset);
+    else
+        otherFonts_.push_back({number, offset});
 }
 
 void RtfImporter::FontTableEnd() {
+    std::string name;
+    auto addFont = [this, &name](std::uint32_t offset) {
+        name.clear();
+        for (auto at = fontNames_.begin() + offset; *at != '\0'; ++at) name.push_back(*at);
+        writer_->AddFont(name.c_str());
+    };
     writer_->BeginFontTable();
-    for (auto name = zeroFonts_.rbegin(); name != zeroFonts_.rend(); ++name) writer_->AddFont(name->c_str());
-    for (const std::string& name : otherFonts_) writer_->AddFont(name.c_str());
+    for (auto offset = zeroFonts_.rbegin(); offset != zeroFonts_.rend(); ++offset) addFont(*offset);
+    for (const NumberedFont& font : otherFonts_) addFont(font.place);
     writer_->EndFontTable();
+    // From here on only positions count: the first entry of each number.
+    const std::size_t first = zeroFonts_.size();
+    std::deque<char>().swap(fontNames_);
+    std::deque<std::uint32_t>().swap(zeroFonts_);
+    for (std::size_t i = 0; i < otherFonts_.size(); ++i)
+        otherFonts_[i].place = static_cast<std::uint32_t>(first + i);
+    std::sort(otherFonts_.begin(), otherFonts_.end());
+    otherFonts_.erase(std::unique(otherFonts_.begin(), otherFonts_.end(),
+                                  [](const NumberedFont& a, const NumberedFont& b) { return a.number == b.number; }),
+                      otherFonts_.end());
+    otherFonts_.shrink_to_fit();
     Font(defaultFont_);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "doc/DocumentWriter.h"
@@ -91,11 +91,22 @@ private:
     bool keepPictures_;
     std::int32_t defaultFont_ = 0;
     // The font list is the names of font number 0, most recent first, then
-    // the other names in table order. Positions are found through maps so
-    // that a huge table costs no more than its size.
-    std::vector<std::string> zeroFonts_;
-    std::vector<std::string> otherFonts_;
-    std::unordered_map<std::int32_t, std::size_t> firstOtherPosition_;
+    // the other names in table order. While a table is read its names are
+    // kept one after another, each followed by a zero byte, and found by
+    // offset; once it is handed on, only each number's first position is
+    // kept, sorted by number. Everything is kept in blocks (deques), never
+    // moved to grow: a flood of font entries costs a few bytes each beyond
+    // its names, with no copies left behind, and only while it is read.
+    struct NumberedFont {
+        std::int32_t number;
+        std::uint32_t place;  // an offset into fontNames_, then a position
+        bool operator<(const NumberedFont& other) const {
+            return number != other.number ? number < other.number : place < other.place;
+        }
+    };
+    std::deque<char> fontNames_;
+    std::deque<std::uint32_t> zeroFonts_;
+    std::deque<NumberedFont> otherFonts_;
     // Paragraph changes announced by the close of the outermost group, held
     // back until more of the document follows.
     std::vector<ParagraphChange> heldBack_;
