@@ -155,6 +155,7 @@ int FontTableParser::readOtherWord(Entry& entry, WordKind kind) {
 }
 
 int FontTableParser::appendRaw(std::span<const std::uint8_t> bytes, Entry& entry) {
+    if (bytes.empty()) return 0;
     if (!entry.mac && entry.fallbackLeft == 0) {
         // The usual name: copied whole.
         if (bytes.size() > static_cast<std::size_t>(kMaxNameLength - length_))
