@@ -26,6 +26,18 @@ bool isCharacterWord(WordKind kind) {
     return kind == WordKind::HexEscape || kind == WordKind::Special || kind == WordKind::Unicode;
 }
 
+// Told apart here rather than through the reader's word index: its lookup
+// stays inlined in the body's hot loop, which a second caller would undo.
+WordAction classify(const RtfControlWord& word, std::size_t nameLength) {
+    const std::string_view name(word.name, nameLength);
+    if (name == "'") return {WordKind::HexEscape, 0};
+    if (name == "u") return {WordKind::Unicode, 0};
+    if (name == "bin") return {WordKind::Bin, 0};
+    for (std::uint8_t row = 0; kAnsiSpecialChars[row].keyword; ++row)
+        if (name == kAnsiSpecialChars[row].keyword) return {WordKind::Special, row};
+    return {};
+}
+
 }  // namespace
 
 bool FontTableParser::wordIs(std::string_view name) const {
@@ -71,7 +83,7 @@ int FontTableParser::readEntry() {
             break;
         }
         if (!tokenizer_.readControlWord(word_)) return readerCode(ReaderError::UnreadableControlWord);
-        const WordKind kind = findWord(tokenizer_.nameKey()).kind;
+        const WordKind kind = classify(word_, tokenizer_.nameLength()).kind;
         if (isCharacterWord(kind)) {
             if (!numbered) return readerCode(ReaderError::FontTableSyntax);
             if (const int code = readNameWord(entry)) return code;
@@ -113,7 +125,7 @@ int FontTableParser::readEntry() {
 }
 
 int FontTableParser::readNameWord(Entry& entry) {
-    const WordAction action = findWord(tokenizer_.nameKey());
+    const WordAction action = classify(word_, tokenizer_.nameLength());
     if (!isCharacterWord(action.kind)) return readOtherWord(entry, action.kind);
     switch (action.kind) {
     case WordKind::HexEscape: {
