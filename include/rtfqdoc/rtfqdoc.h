@@ -25,7 +25,7 @@ namespace rtfqdoc {
 
 class InputStream;   // io/InputStream.h
 class OutputStream;  // io/OutputStream.h
-class WorkerPool;
+class WorkerPool;    // pdb/WorkerPool.h, installed as rtfqdoc/WorkerPool.h
 
 // What happened. The numbers are the command line's exit statuses, so that
 // a program can exit with one; NotRtf is not one (the command line exits

@@ -8,6 +8,7 @@ namespace rtfqdoc {
 Result compress(InputStream& pdb, OutputTarget& output, const CompressOptions& options) {
     return guarded([&]() -> Result {
         DocDatabase database("", DocHeaderRecord::kRecordSize);
+        database.useWorkers(options.workers);
         if (!database.read(pdb)) return failure(Status::BadDatabase, "not a readable Palm text database");
         if (database.header()->compressed()) return failure(Status::Success, "already compressed: left as it is");
         // Nothing is dropped: every record that is not text goes back as it was.

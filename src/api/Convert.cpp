@@ -42,6 +42,7 @@ Result convert(InputStream& rtf, OutputTarget& output, const ConvertOptions& opt
         if (!startsAsRtf(reader)) return failure(Status::NotRtf, "not RTF: no \\rtf in the first nine bytes");
 
         DocDatabase database(options.title.c_str(), DocHeaderRecord::kRecordSize);
+        database.useWorkers(options.workers);
         database.header()->version = richdoc::kVersionUncompressed;
         DocOutputStream stream(database);
         database.newRecord(0, 0);

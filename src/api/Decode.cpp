@@ -6,9 +6,10 @@
 
 namespace rtfqdoc {
 
-Result decode(InputStream& pdb, OutputTarget& output, const DecodeOptions&) {
+Result decode(InputStream& pdb, OutputTarget& output, const DecodeOptions& options) {
     return guarded([&]() -> Result {
         DocDatabase database("", DocHeaderRecord::kRecordSize);
+        database.useWorkers(options.workers);
         if (!database.read(pdb)) return failure(Status::BadDatabase, "not a readable Palm text database");
         // Decompressed here, apart from the export, so that damaged
         // compressed data is told from a failed write.

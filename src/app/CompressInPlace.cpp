@@ -26,8 +26,9 @@ ExitStatus compressInPlace(const char* path, Failure& failure) {
         failure = {.problem = Problem::SystemError, .systemError = errno};
         return ExitStatus::CannotOpen;
     }
-    startWorkersForInput(input.descriptor());
+    const std::unique_ptr<WorkerPool> workers = startWorkersForInput(input.descriptor());
     DocDatabase database("", DocHeaderRecord::kRecordSize);
+    database.useWorkers(workers.get());
     // A read error is no end of file: what came before it is not the whole
     // database, and writing it back would cut the only copy short.
     const bool whole = database.read(input);

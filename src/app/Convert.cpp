@@ -45,7 +45,7 @@ ExitStatus convert(const char* inputPath, const char* outputPath, const char* ti
     // a file we could read and found not to be RTF is passed over.
     FileInputStream input;
     if (!openInput(input, inputPath, failure)) return ExitStatus::CannotOpen;
-    startWorkersForInput(input.descriptor());
+    const std::unique_ptr<WorkerPool> workers = startWorkersForInput(input.descriptor());
     PushbackReader reader(input);
     // A read error is the reader's failure, never an input to pass over or
     // an end of the text: the document would silently lack what follows.
@@ -60,6 +60,7 @@ ExitStatus convert(const char* inputPath, const char* outputPath, const char* ti
     }
 
     DocDatabase database(title, DocHeaderRecord::kRecordSize);
+    database.useWorkers(workers.get());
     database.header()->version = richdoc::kVersionUncompressed;
     DocOutputStream stream(database);
     database.newRecord(0, 0);

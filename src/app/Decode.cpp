@@ -15,10 +15,11 @@ namespace rtfqdoc {
 ExitStatus decode(const char* inputPath, const char* outputPath, Failure& failure) {
     FileInputStream input;
     if (!openInput(input, inputPath, failure)) return ExitStatus::CannotOpen;
-    startWorkersForInput(input.descriptor());
+    const std::unique_ptr<WorkerPool> workers = startWorkersForInput(input.descriptor());
     // Read whole, from a pipe as from a file: memory grows with the bytes
     // that actually arrive, never with sizes the file claims.
     DocDatabase database("", DocHeaderRecord::kRecordSize);
+    database.useWorkers(workers.get());
     // A database cut short by a read error would decode as a shorter one.
     const bool whole = database.read(input);
     if (!whole || input.failed()) {

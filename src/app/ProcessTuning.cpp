@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "pdb/ParallelRecords.h"
+#include <signal.h>
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <fcntl.h>
@@ -96,13 +96,24 @@ void preferLargePages() {}
 
 #endif
 
-void startWorkersForInput(int descriptor) {
+std::unique_ptr<WorkerPool> startWorkersForInput(int descriptor) {
     // Below a few dozen records the workers would sit idle; starting them
     // costs about as much as compressing a record. A pipe's size is unknown
     // in advance: its records are worked on without the head start.
     constexpr off_t kWorthWorkers = 128 * 1024;
     struct stat info {};
-    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= kWorthWorkers) startRecordWorkers();
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < kWorthWorkers) return nullptr;
+    // Threads inherit the mask of the thread that starts them.
+    sigset_t held;
+    sigset_t previous;
+    sigemptyset(&held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &previous);
+    struct Restore {
+        const sigset_t& mask;
+        ~Restore() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+    } restore{previous};
+    return std::make_unique<WorkerPool>();
 }
 
 }  // namespace rtfqdoc

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+#include "pdb/WorkerPool.h"
+
 namespace rtfqdoc {
 
 // Asks the C library to serve this process's buffers from one region backed
@@ -13,9 +17,12 @@ namespace rtfqdoc {
 // nothing unless built with RTFQDOC_LARGE_PAGES.
 void preferLargePages();
 
-// Starts the record workers (see startRecordWorkers) when the open input
-// is a file large enough for its records to be worth sharing out. Drivers
-// call it once the input is open and before the work begins.
-void startWorkersForInput(int descriptor);
+// A pool of record workers when the open input is a file large enough for
+// its records to be worth sharing out, else none (the records are then
+// worked on the calling thread). The workers hold off SIGINT, SIGTERM and
+// SIGHUP for good, so that these reach the thread that writes the output
+// and can remove its temporary file. Drivers call it once the input is open
+// and before the work begins.
+std::unique_ptr<WorkerPool> startWorkersForInput(int descriptor);
 
 }  // namespace rtfqdoc

@@ -25,9 +25,9 @@ namespace {
 // The temporary file a termination signal must remove: its name in the
 // open folder. The handler reads only these three, so it stays
 // async-signal-safe; they change only while the signals are held in this
-// thread (other threads of the program, the record workers, hold them for
-// good), so the handler never sees a half-written name and no temporary
-// file is left between its creation and its entry here.
+// thread (the program's other threads hold them for good, see
+// ReplacingFile.h), so the handler never sees a half-written name and no
+// temporary file is left between its creation and its entry here.
 char pendingName[NAME_MAX + 1];
 int pendingFolder = -1;
 volatile sig_atomic_t pending = 0;

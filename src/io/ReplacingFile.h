@@ -49,7 +49,10 @@ bool readFileVersion(int descriptor, FileVersion& version);
 // (Linux's fs.protected_symlinks), a link there is followed only when its
 // owner is the user running the program or the folder's owner.
 //
-// One writer at a time per process is covered by the signal clean-up.
+// One writer at a time per process is covered by the signal clean-up. The
+// clean-up counts on the signals reaching the writing thread: a program
+// that starts other threads (worker pools among them) starts them with
+// SIGINT, SIGTERM and SIGHUP held off, so that they keep them held.
 class ReplacingFile {
 public:
     // Whether commit waits for the new file's bytes to reach the disk before

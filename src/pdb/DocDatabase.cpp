@@ -6,8 +6,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "pdb/ParallelRecords.h"
 #include "pdb/RecordInputStream.h"
+#include "pdb/WorkerPool.h"
 
 namespace rtfqdoc {
 
@@ -41,7 +41,7 @@ bool canCompress(const TextRecord* record) {
 // of a full record's size still go one per batch. Records are independent,
 // so the bytes do not depend on the batches.
 // On a failure, failed (when given) gets one of the records that failed.
-bool codeRecords(const std::vector<TextRecord*>& records, std::size_t batchBytes, int compress,
+bool codeRecords(WorkerPool* workers, const std::vector<TextRecord*>& records, std::size_t batchBytes, int compress,
                  TextRecord** failed = nullptr) {
     std::vector<unsigned> starts;  // batch b is records [starts[b], starts[b + 1])
     std::size_t held = batchBytes;
@@ -56,7 +56,7 @@ bool codeRecords(const std::vector<TextRecord*>& records, std::size_t batchBytes
     // The earliest failure among the batches that ran, so that a report
     // names the same record from run to run where it can.
     std::atomic<unsigned> firstFailure{static_cast<unsigned>(records.size())};
-    const bool ok = forEachRecord(0, static_cast<unsigned>(starts.size() - 1), [&](unsigned batch) {
+    const bool ok = forEachRecord(workers, 0, static_cast<unsigned>(starts.size() - 1), [&](unsigned batch) {
         for (unsigned i = starts[batch]; i < starts[batch + 1]; ++i) {
             if (!compressRecord(*records[i], compress)) {
                 unsigned seen = firstFailure.load();
@@ -240,7 +240,7 @@ bool DocDatabase::compressText() {
         if (!canCompress(records.back())) return false;
     }
     // Checked first, so a failure leaves every record as it was.
-    if (!codeRecords(records, recordSizeLimit_, 1)) return false;
+    if (!codeRecords(workers_, records, recordSizeLimit_, 1)) return false;
     header_->version =
         static_cast<std::uint16_t>((header_->version & ~DocHeaderRecord::kUncompressedBit) | DocHeaderRecord::kCompressedBit);
     return true;
@@ -260,7 +260,7 @@ bool DocDatabase::packTagged() {
         if (text->category() != 0) tagged.push_back(text);
     }
     // Most documents have no tagged record: no workers to wake for them.
-    if (!tagged.empty() && !codeRecords(tagged, recordSizeLimit_, 1)) return false;
+    if (!tagged.empty() && !codeRecords(workers_, tagged, recordSizeLimit_, 1)) return false;
     header_->tagsCompressed = true;
     return true;
 }
@@ -278,7 +278,7 @@ bool DocDatabase::decompressRecords() {
     }
     // Nothing stored compressed: no workers to wake.
     TextRecord* failed = nullptr;
-    if (!stored.empty() && !codeRecords(stored, recordSizeLimit_, 0, &failed)) {
+    if (!stored.empty() && !codeRecords(workers_, stored, recordSizeLimit_, 0, &failed)) {
         for (unsigned i = 1; i <= count; ++i)
             if (&record(i) == failed) undecodableRecord_ = i;
         return false;

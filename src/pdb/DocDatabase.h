@@ -9,6 +9,8 @@
 
 namespace rtfqdoc {
 
+class WorkerPool;
+
 // A Palm database laid out as a PalmDOC text document: record 0 is a
 // DocHeaderRecord, records 1..N (the text area) are TextRecords of at most
 // the size limit each, and any records behind the text area are bookmarks.
@@ -66,17 +68,21 @@ public:
     // time: count, or -1 when no record is current (nothing stored).
     int putBytes(const std::uint8_t* data, unsigned count);
 
+    // Compressing and decompressing share the records out among workers
+    // when given some (not owned; they must outlive the work), and work on
+    // the calling thread otherwise. The bytes are the same either way.
+    void useWorkers(WorkerPool* workers) { workers_ = workers; }
+
     // Compresses every text-area record unless the text already is; then the
     // version says compressed. True when already compressed; false, with
     // every record unchanged, when one cannot be compressed (empty, or longer
-    // than its limit). Records are worked on several threads at once.
+    // than its limit).
     bool compressText();
     // Decompresses what is stored compressed, marks the text uncompressed,
     // and drops a rich document's foreign tagged records (record 1 tagged
     // but not an attachment item). False for an empty database or when a record does
     // not decompress; other records may then be decompressed already, so the
-    // database is fit only to be thrown away. Records are worked on several
-    // threads at once.
+    // database is fit only to be thrown away.
     bool decompressText();
     // decompressText without dropping anything: for a database that is to be
     // written back whole.
@@ -144,6 +150,7 @@ private:
         std::uint32_t tableEntries = 0;
     } announced_;
     DocHeaderRecord* header_ = nullptr;
+    WorkerPool* workers_ = nullptr;
 };
 
 }  // namespace rtfqdoc

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "pdb/WorkerPool.h"
 #include "support/PdbBytes.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
@@ -225,14 +226,20 @@ TEST(Library, FailuresCarryTheirStatusAndWords) {
     }
 }
 
-// Two conversions at once in two threads of one process give the bytes of
-// the same conversions one after the other.
+// Two conversions and a decode at once in three threads of one process,
+// two of them sharing a worker pool, give the bytes of the same jobs one
+// after the other on their calling thread.
 TEST(Library, ConversionsInTwoThreadsAtOnceGiveTheBytesOfSequentialRuns) {
     const std::string first = longRtf(600000, "first");
     const std::string second = longRtf(700000, "second");
     ConvertOptions options;
     options.title = "Threads";
     options.created = options.modified = palmDate(1000000000);
+    WorkerPool pool;
+    ConvertOptions pooled = options;
+    pooled.workers = &pool;
+    DecodeOptions pooledDecode;
+    pooledDecode.workers = &pool;
     Bytes alone[2];
     ASSERT_TRUE(convert(bytes(first), alone[0], options));
     ASSERT_TRUE(convert(bytes(second), alone[1], options));
@@ -243,9 +250,9 @@ TEST(Library, ConversionsInTwoThreadsAtOnceGiveTheBytesOfSequentialRuns) {
         Bytes together[2];
         Bytes decoded;
         Result results[3];
-        std::thread one([&] { results[0] = convert(bytes(first), together[0], options); });
+        std::thread one([&] { results[0] = convert(bytes(first), together[0], pooled); });
         std::thread two([&] { results[1] = convert(bytes(second), together[1], options); });
-        std::thread three([&] { results[2] = decode(alone[0], decoded); });
+        std::thread three([&] { results[2] = decode(alone[0], decoded, pooledDecode); });
         one.join();
         two.join();
         three.join();

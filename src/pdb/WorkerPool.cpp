@@ -1,16 +1,17 @@
-#include "pdb/ParallelRecords.h"
+#include "pdb/WorkerPool.h"
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+
+#ifdef RTFQDOC_THREADS
 #include <condition_variable>
 #include <cstdint>
-#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
-
-#include <signal.h>
-#include <unistd.h>
+#include <vector>
+#endif
 
 namespace rtfqdoc {
 
@@ -23,7 +24,6 @@ constexpr unsigned kRecordsWorthSharing = 16;
 // Records are handed out in small batches: few enough atomic operations,
 // and still an even finish when records differ in cost.
 constexpr unsigned kBatch = 4;
-constexpr unsigned kMaxWorkers = 15;
 
 struct Job {
     Job(const std::function<bool(unsigned)>& task, unsigned first, unsigned end)
@@ -74,47 +74,35 @@ bool runOnCaller(unsigned first, unsigned last, const std::function<bool(unsigne
     return job.result();
 }
 
-// Worker threads that sleep between jobs and live until the program ends.
-//
-// A child forked from the process has none of the threads, and a lock one
-// of them held at the fork stays locked in the child for good: the child
-// therefore never touches the pool's locks, and works alone.
-class Workers {
+}  // namespace
+
+#ifdef RTFQDOC_THREADS
+
+namespace {
+constexpr unsigned kMaxWorkers = 15;
+}  // namespace
+
+// Workers that sleep between jobs until the pool ends.
+class WorkerPool::Threads {
 public:
-    // Never destroyed: the threads end with the process. Waking and joining
-    // them, and the kernel returning each stack, cost a short conversion
-    // about a millisecond on its way out, to no one's benefit.
-    static Workers& instance() {
-        static Workers* const workers = new Workers;
-        return *workers;
+    explicit Threads(unsigned wanted) {
+        // Only the launcher adds to the list, and room for every worker is
+        // made first: a thread started is never dropped for want of memory.
+        workers_.reserve(wanted);
+        launcher_ = std::thread([this, wanted] { launch(wanted); });
     }
 
-    void start() {
-        if (forkedChild()) return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (owner_.load() != 0) return;
-        owner_.store(getpid());
-        // The workers hold off the termination signals (they inherit the
-        // mask), so these always reach the caller's thread, which may defer
-        // them around a step that must not be cut in half.
-        sigset_t held;
-        sigset_t previous;
-        sigemptyset(&held);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
-        pthread_sigmask(SIG_BLOCK, &held, &previous);
-        // One thread starts the others, so the caller goes back to its work
-        // at once; workers join in as they come up.
-        try {
-            std::thread([this] { launch(); }).detach();
-        } catch (const std::system_error&) {
-            // No worker at all: every job runs on its caller.
+    ~Threads() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
         }
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        wake_.notify_all();
+        launcher_.join();
+        for (std::thread& worker : workers_) worker.join();
     }
 
     bool run(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
-        start();
-        if (forkedChild()) return runOnCaller(first, last, work);
         Job job(work, first, last);
         std::lock_guard<std::mutex> turn(runMutex_);
         {
@@ -134,25 +122,23 @@ public:
     }
 
 private:
-    Workers() = default;
-
-    // True in a process forked after the workers were started.
-    bool forkedChild() const {
-        const pid_t owner = owner_.load();
-        return owner != 0 && owner != getpid();
+    bool stopping() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stopping_;
     }
 
-    void launch() {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned wanted = std::min(cores - 1, kMaxWorkers);
-        for (unsigned t = 1; t < wanted; ++t) {
+    // Starting a thread can take a while on a virtual machine; the pool's
+    // creator goes back to its work at once and workers join in as they
+    // come up.
+    void launch(unsigned wanted) {
+        for (unsigned t = 1; t < wanted && !stopping(); ++t) {
             try {
-                std::thread([this] { serve(); }).detach();
+                workers_.emplace_back([this] { serve(); });
             } catch (const std::system_error&) {
                 break;  // fewer workers, same results
             }
         }
-        if (wanted > 0) serve();
+        serve();
     }
 
     void serve() {
@@ -160,7 +146,8 @@ private:
         // A worker that comes up while a job runs waits for the next one.
         std::uint64_t seen = generation_;
         for (;;) {
-            wake_.wait(lock, [&] { return generation_ != seen; });
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            if (stopping_) return;
             seen = generation_;
             Job* job = job_;
             if (!job) continue;  // finished before this worker woke
@@ -177,18 +164,49 @@ private:
     std::condition_variable wake_, finished_;
     Job* job_ = nullptr;
     std::uint64_t generation_ = 0;
-    // The process that started the workers; 0 until then. Read without a
-    // lock, so that a forked child can tell it is one without taking any.
-    std::atomic<pid_t> owner_{0};
+    bool stopping_ = false;
+    std::thread launcher_;
+    std::vector<std::thread> workers_;
 };
 
-}  // namespace
+WorkerPool::WorkerPool(unsigned threads) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned wanted = threads != 0 ? threads : std::min(cores - 1, kMaxWorkers);
+    if (wanted == 0) return;
+    try {
+        threads_ = std::make_unique<Threads>(wanted);
+    } catch (const std::system_error&) {
+        // No worker at all: every job runs on its caller.
+    }
+}
 
-void startRecordWorkers() { Workers::instance().start(); }
+WorkerPool::~WorkerPool() = default;
 
-bool forEachRecord(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
+bool WorkerPool::forEach(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
     if (first >= last) return true;
-    if (last - first >= kRecordsWorthSharing) return Workers::instance().run(first, last, work);
+    if (threads_ && last - first >= kRecordsWorthSharing) return threads_->run(first, last, work);
+    return runOnCaller(first, last, work);
+}
+
+#else
+
+// Built without threads: a pool is a name for the calling thread.
+class WorkerPool::Threads {};
+
+WorkerPool::WorkerPool(unsigned) {}
+
+WorkerPool::~WorkerPool() = default;
+
+bool WorkerPool::forEach(unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
+    if (first >= last) return true;
+    return runOnCaller(first, last, work);
+}
+
+#endif
+
+bool forEachRecord(WorkerPool* workers, unsigned first, unsigned last, const std::function<bool(unsigned)>& work) {
+    if (workers) return workers->forEach(first, last, work);
+    if (first >= last) return true;
     return runOnCaller(first, last, work);
 }
 
