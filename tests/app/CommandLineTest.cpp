@@ -229,7 +229,9 @@ TEST(CommandLineTest, RunningOutOfMemoryGivesStatusSevenAndTheFailureLine) {
 #endif
     test::TempFolder folder;
     const std::string text = folder.file("text.rtf");
-    writeLongRtf(text, 12'000'000);
+    // Large enough to outgrow the limits without the address space of
+    // worker threads' stacks, which a build without threads does not have.
+    writeLongRtf(text, 40'000'000);
     const std::string picture = folder.file("picture.rtf");
     {
         std::ofstream out(picture, std::ios::binary);
