@@ -176,6 +176,12 @@ int RtfReader::dispatchDestination(Destination destination) {
     case Destination::Picture: return readPicture();
     case Destination::Star: return StarDestination(word_);
     case Destination::Skipped: skipping_ = true; return 0;
+    case Destination::PictureFallback:
+        // Word and LibreOffice follow the picture of a \shppict group with a
+        // metafile for older readers; the first is the picture.
+        if (pictureGiven_) skipping_ = true;
+        pictureGiven_ = false;
+        return 0;
     }
     return 0;
 }
@@ -352,6 +358,10 @@ int RtfReader::StarDestination(const RtfControlWord&) {
     const std::string_view name(word.name, tokenizer_.nameLength());
     if (name == "do") return DrawingObject();
     if (name == "bkmkstart") return readBookmark();
+    if (name == "shppict") {
+        pictureGiven_ = true;
+        return 0;
+    }
     skipping_ = true;
     return 0;
 }

@@ -94,7 +94,9 @@ public:
     virtual int UnknownWord(const RtfControlWord&) { return 0; }
     // For \*: reads the next word; \do raises DrawingObject, \bkmkstart
     // captures the group and raises Bookmark with its name (not raised when
-    // the name has no letter or digit); anything else skips the group. 12
+    // the name has no letter or digit); \shppict is read (its picture is
+    // kept and the \nonshppict group after it skipped); anything else skips
+    // the group. 12
     // when the input ends right after \*, 10 when the next word cannot be
     // read, or the capture's code.
     virtual int StarDestination(const RtfControlWord& word);
@@ -147,6 +149,8 @@ private:
     std::int32_t fallbackLeft_ = 0;
     bool skipping_ = false;
     bool closingOutermostGroup_ = false;
+    // A \shppict group was read: the \nonshppict group after it is skipped.
+    bool pictureGiven_ = false;
     std::int32_t defaultFont_ = 0;
 };
 

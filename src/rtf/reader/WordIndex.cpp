@@ -25,6 +25,7 @@ constexpr DestinationWord kDestinations[] = {
     {"fonttbl", Destination::FontTable},   {"colortbl", Destination::ColorTable},
     {"stylesheet", Destination::StyleSheet}, {"info", Destination::Info},
     {"pict", Destination::Picture},        {"*", Destination::Star},
+    {"nonshppict", Destination::PictureFallback},
     {"author", Destination::Skipped},      {"buptim", Destination::Skipped},
     {"comment", Destination::Skipped},     {"creatim", Destination::Skipped},
     {"doccomm", Destination::Skipped},     {"footer", Destination::Skipped},

@@ -17,6 +17,7 @@ enum class Destination : std::uint8_t {
     Picture,
     Star,
     Skipped,
+    PictureFallback,
 };
 
 // The kind of a control word the reader knows. The word sets (the \'
@@ -41,6 +42,6 @@ struct DestinationWord {
     const char* keyword;
     Destination destination;
 };
-extern const DestinationWord kDestinations[45];
+extern const DestinationWord kDestinations[46];
 
 }  // namespace rtfqdoc

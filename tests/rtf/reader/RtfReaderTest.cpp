@@ -175,6 +175,11 @@ TEST(RtfReader, SkipsIgnoredDestinationsAndStarGroups) {
              return hooks;
          }()},
         {"control: an unknown destination is read as text", "{\\unknowndest a}", "UnknownWord unknowndest\nText a\n"},
+        {"the shppict picture is kept and its fallback skipped",
+         "{\\*\\shppict{\\pict\\pngblip 89}}{\\nonshppict{\\pict\\wmetafile8 01}}x",
+         "StarDestination\nPicture [] {\\pict\\pngblip 89}\nGroupSkipChanged 1\nText x\n"},
+        {"control: a fallback alone is the picture", "{\\nonshppict{\\pict\\wmetafile8 01}}x",
+         "Picture [] {\\pict\\wmetafile8 01}\nText x\n"},
     };
     expectHooks(cases);
 }
