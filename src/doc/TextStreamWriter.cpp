@@ -1,5 +1,7 @@
 #include "doc/TextStreamWriter.h"
 
+#include "doc/RichDocFormat.h"
+
 namespace rtfqdoc {
 
 namespace {
@@ -12,27 +14,29 @@ bool putLong(DocumentWriter& writer, std::uint32_t value) {
 
 bool TextStreamWriter::WriteDocumentHeader(std::uint32_t paragraphCount, std::uint32_t runCount,
                                            std::uint32_t textLength, std::uint32_t tableLength) {
-    return PutChar(2) && PutChar(4) && putLong(*this, paragraphCount) && putLong(*this, runCount) &&
+    return PutChar(richdoc::MarkItem) && PutChar(richdoc::HeaderItem) && putLong(*this, paragraphCount) && putLong(*this, runCount) &&
            putLong(*this, textLength) && putLong(*this, tableLength);
 }
 
 bool TextStreamWriter::WriteFontNames(const char* names, std::uint16_t length) {
     const char size[2] = {static_cast<char>(length >> 8), static_cast<char>(length & 0xFF)};
-    return PutChar(3) && Write(size, 2) && Write(names, length);
+    return PutChar(richdoc::FontNamesItem) && Write(size, 2) && Write(names, length);
 }
 
 bool TextStreamWriter::WriteColorTable(const std::uint8_t* table, std::uint16_t length) {
-    return PutChar(0x40) && PutChar(length & 0xFF) &&
+    return PutChar(richdoc::ColorTableItem) && PutChar(length & 0xFF) &&
            Write(reinterpret_cast<const char*>(table), length);
 }
 
 bool TextStreamWriter::BeginRun(const std::uint8_t* format, std::uint16_t textLength) {
     const char size[2] = {static_cast<char>(textLength >> 8), static_cast<char>(textLength & 0xFF)};
-    return PutChar(1) && Write(size, 2) && Write(reinterpret_cast<const char*>(format), 4);
+    return PutChar(richdoc::RunItem) && Write(size, 2) &&
+           Write(reinterpret_cast<const char*>(format), richdoc::kRunFormatSize);
 }
 
 bool TextStreamWriter::SetParagraphFormat(const std::uint8_t* format) {
-    return PutChar(5) && Write(reinterpret_cast<const char*>(format), 12);
+    return PutChar(richdoc::ParagraphItem) &&
+           Write(reinterpret_cast<const char*>(format), richdoc::kParagraphFormatSize);
 }
 
 }  // namespace rtfqdoc

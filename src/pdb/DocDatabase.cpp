@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "pdb/RecordInputStream.h"
+#include "pdb/RichDocItemCode.h"
 #include "pdb/WorkerPool.h"
 
 namespace rtfqdoc {
 
 namespace {
-constexpr std::uint8_t kAttachmentItemCode = 6;
-
 // The version values of PalmDOC text (1 plain, 2 compressed) and of the rich
 // document (the same plus 4).
-bool isKnownVersion(std::uint16_t version) { return version == 1 || version == 2 || version == 5 || version == 6; }
+bool isKnownVersion(std::uint16_t version) { return version == 1 || version == 2 || version == richdoc::kVersionUncompressed ||
+           version == richdoc::kVersionCompressed;
+}
 
 // Only a record of exactly the bookmark's size is read as one: a longer
 // record behind the text is something else (a note, an annotation), and
@@ -293,7 +294,7 @@ bool DocDatabase::decompressText() {
     if (!decompressRecords()) return false;
     if (header_->recordCount == 0 || !hasTaggedRecords()) return true;
     PalmRecord& first = record(1);
-    if (first.category() == 0 || first.size() == 0 || first.byteAt(0) == kAttachmentItemCode) return true;
+    if (first.category() == 0 || first.size() == 0 || first.byteAt(0) == richdoc::AttachmentItem) return true;
     return dropTagged();
 }
 

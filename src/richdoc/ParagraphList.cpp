@@ -175,10 +175,7 @@ void ParagraphList::endParagraph(bool pageBreakBefore) {
     }
     frozenItemBytes_ += kParagraphItemSize;
     ++paragraphCount_;
-    if (pageBreakBefore)
-        format_[5] |= richdoc::kPageBreakBeforeBit;
-    else
-        format_[5] &= static_cast<std::uint8_t>(~richdoc::kPageBreakBeforeBit);
+    richdoc::ParagraphFields::setPageBreakBefore(format_, pageBreakBefore);
     last_ = Run{runFormat, 0};
     ++runCount_;
     carryOver_ = richdoc::kDefaultRunFormat;

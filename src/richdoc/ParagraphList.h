@@ -128,7 +128,7 @@ public:
     std::string text() const;
 
     static bool isMarker(const richdoc::RunFormat& format) {
-        return (format[3] & richdoc::MarkerFlag) != 0;
+        return richdoc::isMarker(format);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -10,9 +11,16 @@ namespace rtfqdoc {
 
 namespace {
 
-// Twips divided with truncation toward zero, limited to the byte's range.
-std::uint8_t scaled(std::int16_t twips, int divisor, int low, int high) {
-    return static_cast<std::uint8_t>(std::clamp(twips / divisor, low, high));
+using Run = richdoc::RunFields;
+using Paragraph = richdoc::ParagraphFields;
+
+// Spacing in points and indents in 1/40 inch, held at the field's limits
+// rather than wrapped.
+std::uint8_t spacingPoints(std::int16_t twips) {
+    return static_cast<std::uint8_t>(std::clamp(richdoc::pointsFromTwips(twips), 0, 255));
+}
+std::int8_t indentUnits(std::int16_t twips) {
+    return static_cast<std::int8_t>(std::clamp(richdoc::indentUnitsFromTwips(twips), -128, 127));
 }
 
 constexpr int kMaxColorNumber = 15;
@@ -30,6 +38,7 @@ constexpr int kMaxFontNumber = 255;
 std::uint8_t fontByte(int number) { return number <= kMaxFontNumber ? static_cast<std::uint8_t>(number) : 0; }
 // Line spacing values have six bits.
 constexpr int kMaxLineSpacing = richdoc::kLineSpacingValueMask;
+std::uint8_t lineSpacingValue(int value) { return static_cast<std::uint8_t>(std::min(value, kMaxLineSpacing)); }
 
 }  // namespace
 
@@ -127,12 +136,8 @@ bool RichDocBuilder::EndColorTable() {
     return true;
 }
 
-bool RichDocBuilder::setFlag(std::uint8_t flag, bool on) {
-    richdoc::RunFormat& format = body_.startRun();
-    if (on)
-        format[3] |= flag;
-    else
-        format[3] &= static_cast<std::uint8_t>(~flag);
+bool RichDocBuilder::setFlag(richdoc::RunFlag flag, bool on) {
+    Run::setFlag(body_.startRun(), flag, on);
     return true;
 }
 
@@ -171,8 +176,7 @@ bool RichDocBuilder::SetColor(int index) {
             number = entry.number;
         }
     }
-    richdoc::RunFormat& format = body_.startRun();
-    format[2] = static_cast<std::uint8_t>((format[2] & 0xF0) | (number & 0x0F));
+    Run::setColor(body_.startRun(), static_cast<std::uint8_t>(number));
     return true;
 }
 
@@ -181,15 +185,14 @@ bool RichDocBuilder::SetHighlight(int number) {
     // The table holds white at entry 16 for RTF highlight 8 and its fixed
     // colours from 17 on; RTF numbers 9..16 land one entry lower.
     int shifted = number > 8 ? number - 1 : number;
-    richdoc::RunFormat& format = body_.startRun();
-    format[2] = static_cast<std::uint8_t>((format[2] & 0x0F) | ((shifted & 0x0F) << 4));
+    Run::setHighlight(body_.startRun(), static_cast<std::uint8_t>(shifted));
     return true;
 }
 
 bool RichDocBuilder::SetFontSize(int halfPoints) {
     // Clamped rather than cut to the low byte: 256 half-points would
     // otherwise become size 0.
-    body_.startRun()[1] = static_cast<std::uint8_t>(std::clamp(halfPoints, 0, 255));
+    Run::setHalfPoints(body_.startRun(), static_cast<std::uint8_t>(std::clamp(halfPoints, 0, 255)));
     return true;
 }
 
@@ -201,7 +204,7 @@ bool RichDocBuilder::SetFont(int position) {
         entry.number = nextFontNumber_++;
         namesSize_ += nameAt(fontNames_, entry.nameOffset).size() + 1;
     }
-    body_.startRun()[0] = fontByte(entry.number);
+    Run::setFont(body_.startRun(), fontByte(entry.number));
     return true;
 }
 
@@ -212,106 +215,98 @@ bool RichDocBuilder::EndParagraph() {
 
 bool RichDocBuilder::PageBreak() {
     bool result = EndParagraph();
-    body_.currentFormat()[5] |= richdoc::kPageBreakBeforeBit;
+    Paragraph::setPageBreakBefore(body_.currentFormat(), true);
     return result;
 }
 
 bool RichDocBuilder::SetStyle(int styleNumber) {
-    body_.currentFormat()[6] =
-        !styleSheet_.empty() && styleNumber <= 255 ? static_cast<std::uint8_t>(styleNumber & 0xFF) : 0;
+    Paragraph::setStyle(body_.currentFormat(),
+                        static_cast<std::uint8_t>(!styleSheet_.empty() && styleNumber <= 255 ? styleNumber & 0xFF : 0));
     return true;
 }
 
 bool RichDocBuilder::SetAlignment(int alignment) {
-    std::uint8_t& byte = body_.currentFormat()[5];
-    byte = static_cast<std::uint8_t>((byte & ~richdoc::kAlignmentMask) | (alignment & richdoc::kAlignmentMask));
+    Paragraph::setAlignment(body_.currentFormat(), static_cast<richdoc::Alignment>(alignment & richdoc::kAlignmentMask));
     return true;
 }
 
 bool RichDocBuilder::SetSpaceBefore(std::int16_t twips) {
-    body_.currentFormat()[0] = scaled(twips, 20, 0, 255);
+    Paragraph::setSpaceBefore(body_.currentFormat(), spacingPoints(twips));
     return true;
 }
 
 bool RichDocBuilder::SetSpaceAfter(std::int16_t twips) {
-    body_.currentFormat()[1] = scaled(twips, 20, 0, 255);
+    Paragraph::setSpaceAfter(body_.currentFormat(), spacingPoints(twips));
     return true;
 }
 
 bool RichDocBuilder::SetLeftIndent(std::int16_t twips) {
-    body_.currentFormat()[2] = scaled(twips, 36, -128, 127);
+    Paragraph::setLeftIndent(body_.currentFormat(), indentUnits(twips));
     return true;
 }
 
 bool RichDocBuilder::SetFirstLineIndent(std::int16_t twips) {
-    body_.currentFormat()[3] = scaled(twips, 36, -128, 127);
+    Paragraph::setFirstLineIndent(body_.currentFormat(), indentUnits(twips));
     return true;
 }
 
 bool RichDocBuilder::SetRightIndent(std::int16_t twips) {
-    body_.currentFormat()[4] = scaled(twips, 36, -128, 127);
+    Paragraph::setRightIndent(body_.currentFormat(), indentUnits(twips));
     return true;
 }
 
 bool RichDocBuilder::SetPageBreakBefore(bool on) {
     pageBreakState_ = on;
-    std::uint8_t& byte = body_.currentFormat()[5];
-    byte = on ? (byte | richdoc::kPageBreakBeforeBit)
-              : static_cast<std::uint8_t>(byte & ~richdoc::kPageBreakBeforeBit);
+    Paragraph::setPageBreakBefore(body_.currentFormat(), on);
     return true;
 }
 
 bool RichDocBuilder::SetKeepTogether(bool on) {
-    std::uint8_t& byte = body_.currentFormat()[5];
-    byte = on ? (byte | richdoc::kKeepTogetherBit) : static_cast<std::uint8_t>(byte & ~richdoc::kKeepTogetherBit);
+    Paragraph::setKeepTogether(body_.currentFormat(), on);
     return true;
 }
 
 bool RichDocBuilder::SetKeepWithNext(bool on) {
-    std::uint8_t& byte = body_.currentFormat()[5];
-    byte = on ? (byte | richdoc::kKeepWithNextBit) : static_cast<std::uint8_t>(byte & ~richdoc::kKeepWithNextBit);
+    Paragraph::setKeepWithNext(body_.currentFormat(), on);
     return true;
 }
 
 bool RichDocBuilder::SetLineSpacing(std::int16_t twips) {
+    using richdoc::LineSpacingMode;
     // Spacings of 1280 twips and more do not fit the six value bits; the
     // largest value stands in for them instead of wrapping into the mode.
-    std::uint8_t& byte = body_.currentFormat()[7];
-    if (twips == 0)
-        byte = 0;
-    else if (twips > 0)
-        byte = static_cast<std::uint8_t>(richdoc::kLineSpacingAtLeast | std::min(twips / 20, kMaxLineSpacing));
-    else
-        byte = static_cast<std::uint8_t>(richdoc::kLineSpacingExactly |
-                                         std::min(-static_cast<int>(twips) / 20, kMaxLineSpacing));
+    const LineSpacingMode mode =
+        twips == 0 ? LineSpacingMode::Automatic : twips > 0 ? LineSpacingMode::AtLeast : LineSpacingMode::Exactly;
+    Paragraph::setLineSpacing(body_.currentFormat(), mode,
+                              lineSpacingValue(richdoc::pointsFromTwips(std::abs(static_cast<int>(twips)))));
     return true;
 }
 
 bool RichDocBuilder::SetLineSpacingMultiple(bool on) {
+    using richdoc::LineSpacingMode;
     if (!on) return true;
-    std::uint8_t& byte = body_.currentFormat()[7];
-    int value = byte & richdoc::kLineSpacingValueMask;
+    richdoc::ParagraphFormat& format = body_.currentFormat();
+    const Paragraph paragraph = Paragraph::unpack(format);
     int twips = 0;
-    switch (byte & richdoc::kLineSpacingModeMask) {
-        case richdoc::kLineSpacingMultiple: twips = value * 120; break;
+    switch (paragraph.lineSpacingMode) {
+        case LineSpacingMode::Multiple: twips = richdoc::twipsFromHalfLines(paragraph.lineSpacing); break;
         // An exact spacing counts by its magnitude like an at-least one, so
         // that the multiple never comes out negative.
-        case richdoc::kLineSpacingAtLeast:
-        case richdoc::kLineSpacingExactly: twips = value * 20; break;
-        default: break;
+        case LineSpacingMode::AtLeast:
+        case LineSpacingMode::Exactly: twips = richdoc::twipsFromPoints(paragraph.lineSpacing); break;
+        case LineSpacingMode::Automatic: break;
     }
-    byte = static_cast<std::uint8_t>(richdoc::kLineSpacingMultiple | std::min(twips / 120, kMaxLineSpacing));
+    Paragraph::setLineSpacing(format, LineSpacingMode::Multiple, lineSpacingValue(richdoc::halfLinesFromTwips(twips)));
     return true;
 }
 
 bool RichDocBuilder::SetOutlineLevel(int level) {
-    std::uint8_t& byte = body_.currentFormat()[8];
-    byte = static_cast<std::uint8_t>((byte & 0xF0) | (level & 0x0F));
+    Paragraph::setOutlineLevelPlusOne(body_.currentFormat(), static_cast<std::uint8_t>(level & 0x0F));
     return true;
 }
 
 bool RichDocBuilder::AddBookmark(const char* name) {
-    body_.startRun()[3] = richdoc::kBookmarkMarker;
+    Run::setKind(body_.startRun(), richdoc::RunKind::Bookmark);
     WriteString(name);
     body_.startRun();
     return fits();
@@ -328,13 +323,12 @@ bool RichDocBuilder::AddPicture(const char* uniqueId, const char* data, std::uin
         if (length != 0 && recordSize_ != 0) pictureRecords_ += recordsFor(kAttachmentHeadSize + length, recordSize_);
         recheckAt_ = 0;
     }
+    // Numbers above 255 keep their high byte in the size byte, which readers
+    // take as the high half of a 16-bit picture number. Beyond 65535 pictures
+    // the attachments alone would exceed the records a database can count.
     richdoc::RunFormat& format = body_.startRun();
-    format[3] = richdoc::kPictureMarker;
-    // Numbers above 255 keep their high byte in byte 1, which readers take
-    // as the high half of a 16-bit picture number. Beyond 65535 pictures the
-    // attachments alone would exceed the records a database can count.
-    format[0] = static_cast<std::uint8_t>(number & 0xFF);
-    format[1] = static_cast<std::uint8_t>((number >> 8) & 0xFF);
+    Run::setKind(format, richdoc::RunKind::Picture);
+    Run::setPicture(format, static_cast<std::uint16_t>(number));
     body_.startRun();
     return fits();
 }

@@ -137,7 +137,7 @@ private:
         bool used = false;
         std::uint16_t number = 0;
     };
-    bool setFlag(std::uint8_t flag, bool on);
+    bool setFlag(richdoc::RunFlag flag, bool on);
     // The names of the fonts numbered below limit, by number.
     std::vector<std::string> namesByNumber(std::size_t limit) const;
     // The size of the font names that fit their item; runs in fonts left

@@ -20,20 +20,20 @@ bool RichDocExporter::Read() {
 
 bool RichDocExporter::Text(const char* text, std::int32_t length) {
     if (!colorTableWritten_) PackedColorTable(kDefaultColorTable.data(), kColorTableSize);
-    const std::uint8_t marker = runFormat_[3];
-    if ((marker & MarkerFlag) == 0) {
+    if (!isMarker(runFormat_)) {
         return writer_.BeginRun(runFormat_.data(), static_cast<std::uint16_t>(length)) &&
                writer_.Write(text, static_cast<std::uint32_t>(length));
     }
-    if (marker == kPictureMarker) {
-        std::size_t number = runFormat_[0] + 256u * runFormat_[1];
+    const RunFields marker = RunFields::unpack(runFormat_);
+    if (marker.kind == RunKind::Picture) {
+        const std::size_t number = marker.picture;
         // A marker for a picture that was never stored has nothing to show;
         // writing nothing keeps the rest of the document.
         if (number >= pictures_.size()) return true;
         const std::string& picture = pictures_[number];
         return writer_.AddPicture(nullptr, picture.data(), static_cast<std::uint32_t>(picture.size()));
     }
-    if (marker == kBookmarkMarker) {
+    if (marker.kind == RunKind::Bookmark) {
         std::string name(text, static_cast<std::size_t>(length));
         return writer_.AddBookmark(name.c_str());
     }

@@ -116,7 +116,7 @@ bool RichDocReader::readRun() {
     std::uint32_t length = 0;
     if (!takeNumber(2, length) || !take(runFormat_.data(), runFormat_.size())) return false;
     ++runCount_;
-    if ((runFormat_[3] & MarkerFlag) != 0 && length > left_) {
+    if (isMarker(runFormat_) && length > left_) {
         // A marker's text is a bookmark name (or ignored): joined into one
         // piece, since a name cut in two would make two bookmarks.
         std::vector<std::uint8_t> text;

@@ -211,43 +211,46 @@ bool RtfWriter::AddPicture(const char*, const char* data, std::uint32_t length) 
 bool RtfWriter::WriteAttachment(std::uint8_t, richdoc::AttachmentKind, const char*, std::uint32_t) { return true; }
 
 bool RtfWriter::BeginRun(const std::uint8_t* format, std::uint16_t) {
-    using namespace richdoc;
-    const std::uint8_t flags = format[3];
-    if (fontsWritten_ && !SetFont(format[0])) return false;
-    if (!SetBold(flags & BoldFlag) || !SetUnderline(flags & UnderlineFlag) || !SetItalic(flags & ItalicFlag) ||
-        !SetStrikeout(flags & StrikeFlag))
+    const richdoc::RunFields run = richdoc::RunFields::unpack(format);
+    if (fontsWritten_ && !SetFont(run.font)) return false;
+    if (!SetBold(run.bold) || !SetUnderline(run.underline) || !SetItalic(run.italic) || !SetStrikeout(run.strike))
         return false;
     bool superSub;
-    if (!(flags & (SuperscriptFlag | SubscriptFlag)))
+    // A run marked both ways reads as superscript.
+    if (!run.superscript && !run.subscript)
         superSub = stream_->writeString(emitter_->NoSuperSubWord().Text()) != -1;
-    else if (flags & SuperscriptFlag)
+    else if (run.superscript)
         superSub = SetSuperscript(true);
     else
         superSub = SetSubscript(true);
-    if (!superSub || !SetFontSize(format[1])) return false;
-    const int textColor = format[2] & 0x0F;
-    return SetColor(textColor ? textColor + 16 : 0) && SetHighlight(format[2] >> 4);
+    if (!superSub || !SetFontSize(run.halfPoints)) return false;
+    // Text colours follow the 16 highlight entries in the RTF colour table.
+    return SetColor(run.color ? run.color + 16 : 0) && SetHighlight(run.highlight);
 }
 
 bool RtfWriter::SetParagraphFormat(const std::uint8_t* format) {
     using namespace richdoc;
-    // Indents are stored in units of 36 twips, spacing in points.
-    auto indent = [format](int byte) { return static_cast<std::int16_t>(36 * static_cast<std::int8_t>(format[byte])); };
-    auto spacing = [format](int byte) { return static_cast<std::int16_t>(20 * format[byte]); };
-    const std::uint8_t flags = format[5];
-    if (!ResetParagraphFormat() || !SetStyle(format[6]) || !SetAlignment(flags & kAlignmentMask) ||
-        !SetFirstLineIndent(indent(3)) || !SetLeftIndent(indent(2)) || !SetRightIndent(indent(4)) ||
-        !SetSpaceBefore(spacing(0)) || !SetSpaceAfter(spacing(1)) || !SetPageBreakBefore(flags & kPageBreakBeforeBit) ||
-        !SetKeepTogether(flags & kKeepTogetherBit) || !SetKeepWithNext(flags & kKeepWithNextBit))
+    const ParagraphFields paragraph = ParagraphFields::unpack(format);
+    // Every value fits 16 bits: the fields are bytes and the units at most
+    // 120 twips.
+    const auto indent = [](std::int8_t units) { return static_cast<std::int16_t>(twipsFromIndentUnits(units)); };
+    const auto spacing = [](std::uint8_t points) { return static_cast<std::int16_t>(twipsFromPoints(points)); };
+    if (!ResetParagraphFormat() || !SetStyle(paragraph.style) || !SetAlignment(static_cast<int>(paragraph.alignment)) ||
+        !SetFirstLineIndent(indent(paragraph.firstLineIndent)) || !SetLeftIndent(indent(paragraph.leftIndent)) ||
+        !SetRightIndent(indent(paragraph.rightIndent)) || !SetSpaceBefore(spacing(paragraph.spaceBefore)) ||
+        !SetSpaceAfter(spacing(paragraph.spaceAfter)) || !SetPageBreakBefore(paragraph.pageBreakBefore) ||
+        !SetKeepTogether(paragraph.keepTogether) || !SetKeepWithNext(paragraph.keepWithNext))
         return false;
-    const int outlineLevel = format[8] & 0x0F;
-    if (outlineLevel && !SetOutlineLevel(outlineLevel - 1)) return false;
-    const std::uint8_t mode = format[7] & kLineSpacingModeMask;
-    const int value = format[7] & kLineSpacingValueMask;
-    if (mode == 0) return true;
-    // Multiples count in half-lines of 120 twips.
-    const int twips = mode == kLineSpacingMultiple ? 120 * value : mode == kLineSpacingAtLeast ? 20 * value : -20 * value;
-    return SetLineSpacing(static_cast<std::int16_t>(twips)) && SetLineSpacingMultiple(mode == kLineSpacingMultiple);
+    if (paragraph.outlineLevelPlusOne && !SetOutlineLevel(paragraph.outlineLevelPlusOne - 1)) return false;
+    int twips = 0;
+    switch (paragraph.lineSpacingMode) {
+        case LineSpacingMode::Automatic: return true;
+        case LineSpacingMode::Multiple: twips = twipsFromHalfLines(paragraph.lineSpacing); break;
+        case LineSpacingMode::AtLeast: twips = twipsFromPoints(paragraph.lineSpacing); break;
+        case LineSpacingMode::Exactly: twips = -twipsFromPoints(paragraph.lineSpacing); break;
+    }
+    return SetLineSpacing(static_cast<std::int16_t>(twips)) &&
+           SetLineSpacingMultiple(paragraph.lineSpacingMode == LineSpacingMode::Multiple);
 }
 
 bool RtfWriter::WriteRaw(const char* text) { return stream_->writeString(text) != -1; }
