@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "richdoc/ParagraphList.h"
+#include "support/FormatWords.h"
 
 namespace rtfqdoc::test {
 
@@ -18,8 +19,9 @@ std::string hex(const Bytes& bytes) {
     return text;
 }
 
-// One line per paragraph: its 12 format bytes, then each run as its 4
-// format bytes and its text.
+// One line per paragraph: its format in words, then each run's format in
+// words and its text, as in "centred | bold size=12pt 'a' | size=12pt ''"
+// (support/FormatWords.h has the words).
 inline std::string describe(const ParagraphList& body) {
     std::string out;
     const std::string text = body.text();
@@ -28,7 +30,24 @@ inline std::string describe(const ParagraphList& body) {
         [&](const richdoc::ParagraphFormat& format) {
             if (!first) out += "\n";
             first = false;
-            out += hex(format) + ":";
+            out += describeParagraph(format);
+            return true;
+        },
+        [&](const richdoc::RunFormat& format, std::size_t offset, std::size_t length) {
+            out += " | " + describeRun(format) + " '" + text.substr(offset, length) + "'";
+            return true;
+        });
+    return out + "\n";
+}
+
+// The same with every format as its bytes in hex, "000000000000000000000000:
+// 00180000'a'", for the store itself, which keeps any bytes it is given.
+inline std::string describeBytes(const ParagraphList& body) {
+    std::string out;
+    const std::string text = body.text();
+    body.forEach(
+        [&](const richdoc::ParagraphFormat& format) {
+            out += (out.empty() ? "" : "\n") + hex(format) + ":";
             return true;
         },
         [&](const richdoc::RunFormat& format, std::size_t offset, std::size_t length) {

@@ -12,7 +12,7 @@
 namespace rtfqdoc {
 namespace {
 
-using test::describe;
+using test::describeBytes;
 using test::runFormats;
 using test::runLengths;
 
@@ -50,7 +50,7 @@ TEST(ParagraphList, ParagraphsHoldTheirRunsAndCount) {
     body.endParagraph(false);
     body.endParagraph(true);
     body.append("c", 1);
-    EXPECT_EQ(describe(body),
+    EXPECT_EQ(describeBytes(body),
               "000000000000000000000000: 00180000'a' 00180000'\tb'\n"
               "000000000000000000000000: 00180000''\n"
               "000000000020000000000000: 00180000'c'\n");
@@ -168,7 +168,7 @@ TEST(ParagraphList, ReadsBackEverySeriesOfChangesAsAPlainModelHoldsIt) {
         expected += "\n";
         runs += paragraph.runs.size();
     }
-    const std::string described = describe(body);
+    const std::string described = describeBytes(body);
     ASSERT_EQ(described.size(), expected.size());
     EXPECT_TRUE(described == expected);
     EXPECT_EQ(body.paragraphCount(), model.size());
@@ -193,7 +193,7 @@ TEST(ParagraphList, ParagraphOfThousandsOfRunsReadsBackWhole) {
     body.append("z", 1);
     expected.replace(10, 2, "01");
     expected += "\n000000000001000000000000: 00180001'z'\n";
-    EXPECT_EQ(describe(body), expected);
+    EXPECT_EQ(describeBytes(body), expected);
 }
 
 // Text is stored in fixed chunks: pieces of every size across the chunk

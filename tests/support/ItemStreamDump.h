@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -9,13 +10,15 @@
 #include <vector>
 
 #include "doc/RichDocFormat.h"
+#include "support/FormatWords.h"
 
 namespace rtfqdoc::test {
 
 // One line per item of a rich document's item stream, for reading a byte
 // mismatch: "mark", "header P R T L", "fonts 'A' 'B'", "colors 1=RRGGBB ..."
-// (entries that differ from the default table), "paragraph <12 hex bytes>",
-// "run <4 hex bytes> 'text'", "attachment K <length>". A stream that breaks
+// (entries that differ from the default table), "paragraph <format in
+// words>", "run <format in words> 'text'" (support/FormatWords.h has the
+// words), "attachment K <length>". A stream that breaks
 // off or holds an unknown code ends with a line saying where.
 //
 // When totals is given it receives what the stream holds, to hold against
@@ -113,7 +116,9 @@ inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes, ItemTo
             case richdoc::ParagraphItem:
                 if (!(ok = need(12))) break;
                 ++sum.paragraphs;
-                out += "paragraph " + hex(at, 12) + "\n";
+                richdoc::ParagraphFormat format;
+                std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), format.size(), format.begin());
+                out += "paragraph " + describeParagraph(format) + "\n";
                 at += 12;
                 break;
             case richdoc::RunItem: {
@@ -122,7 +127,9 @@ inline std::string dumpItemStream(const std::vector<std::uint8_t>& bytes, ItemTo
                 if (!(ok = need(6 + length))) break;
                 ++sum.runs;
                 sum.textBytes += static_cast<std::uint32_t>(length);
-                out += "run " + hex(at + 2, 4) + " " + quoted(at + 6, length) + "\n";
+                richdoc::RunFormat format;
+                std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + 2), format.size(), format.begin());
+                out += "run " + describeRun(format) + " " + quoted(at + 6, length) + "\n";
                 at += 6 + length;
                 break;
             }

@@ -29,21 +29,21 @@ std::string importedBody(const std::string& rtf) {
 TEST(RtfImporterRange, DistancesPastSixteenBitsAreHeldAtTheFormatsLimits) {
     const struct {
         const char* words;
-        const char* format;  // the paragraph's 12 format bytes
+        const char* format;  // the paragraph's format in words
     } cases[] = {
-        {"\\li720", "000014000000000000000000"},
-        {"\\li40000", "00007F000000000000000000"},
-        {"\\li-40000", "000080000000000000000000"},
-        {"\\fi-70000\\ri99999", "000000807F00000000000000"},
-        {"\\sb200\\sa100", "0A0500000000000000000000"},
-        {"\\sb40000\\sa2147483647", "FFFF00000000000000000000"},
-        {"\\sl240", "000000000000008C00000000"},
-        {"\\sl32768", "00000000000000BF00000000"},
-        {"\\sl-40000", "00000000000000FF00000000"},
+        {"\\li720", "left=0.5in"},
+        {"\\li40000", "left=3.175in"},
+        {"\\li-40000", "left=-3.2in"},
+        {"\\fi-70000\\ri99999", "first=-3.2in right=3.175in"},
+        {"\\sb200\\sa100", "before=10pt after=5pt"},
+        {"\\sb40000\\sa2147483647", "before=255pt after=255pt"},
+        {"\\sl240", "line>=12pt"},
+        {"\\sl32768", "line>=63pt"},
+        {"\\sl-40000", "line=63pt"},
     };
     for (const auto& c : cases) {
         const std::string body = importedBody(std::string("{\\rtf1\\ansi ") + c.words + " x\\par}");
-        EXPECT_EQ(body.substr(0, 24), c.format) << c.words;
+        EXPECT_EQ(body.substr(0, body.find(" | ")), c.format) << c.words;
     }
 }
 
