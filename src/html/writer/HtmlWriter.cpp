@@ -236,38 +236,43 @@ bool HtmlWriter::openParagraph(const std::uint8_t* format) {
     // Indents are stored in units of 36 twips (1.8 points), spacing in
     // points. Margins are always given: a browser's own <p> margins would
     // add space the document does not have.
-    auto indentTenths = [format](int byte) { return 18L * static_cast<std::int8_t>(format[byte]); };
+    const ParagraphFields paragraph = ParagraphFields::unpack(format);
+    auto indentTenths = [](std::int8_t units) { return 18L * units; };
     tag_ = "<p style=\"margin:";
-    appendTenths(tag_, 10L * format[0]);
+    appendTenths(tag_, 10L * paragraph.spaceBefore);
     tag_ += "pt ";
-    appendTenths(tag_, indentTenths(4));
+    appendTenths(tag_, indentTenths(paragraph.rightIndent));
     tag_ += "pt ";
-    appendTenths(tag_, 10L * format[1]);
+    appendTenths(tag_, 10L * paragraph.spaceAfter);
     tag_ += "pt ";
-    appendTenths(tag_, indentTenths(2));
+    appendTenths(tag_, indentTenths(paragraph.leftIndent));
     tag_ += "pt;text-indent:";
-    appendTenths(tag_, indentTenths(3));
+    appendTenths(tag_, indentTenths(paragraph.firstLineIndent));
     tag_ += "pt;text-align:";
-    tag_ += kAlignments[format[5] & kAlignmentMask];
+    tag_ += kAlignments[static_cast<int>(paragraph.alignment)];
     tag_ += ';';
-    const std::uint8_t mode = format[7] & kLineSpacingModeMask;
-    const long value = format[7] & kLineSpacingValueMask;
-    if (mode == kLineSpacingMultiple) {
-        // Multiples count in half-lines.
-        tag_ += "line-height:";
-        appendTenths(tag_, 5 * value);
-        tag_ += ';';
-    } else if (mode != 0) {
-        // CSS has no "at least": the line is given the height asked for.
-        tag_ += "line-height:";
-        tag_ += std::to_string(value);
-        tag_ += "pt;";
+    const long value = paragraph.lineSpacing;
+    switch (paragraph.lineSpacingMode) {
+        case LineSpacingMode::Automatic: break;
+        case LineSpacingMode::Multiple:
+            // Multiples count in half-lines.
+            tag_ += "line-height:";
+            appendTenths(tag_, 5 * value);
+            tag_ += ';';
+            break;
+        case LineSpacingMode::AtLeast:
+        case LineSpacingMode::Exactly:
+            // CSS has no "at least": the line is given the height asked for.
+            tag_ += "line-height:";
+            tag_ += std::to_string(value);
+            tag_ += "pt;";
+            break;
     }
-    if (format[5] & kPageBreakBeforeBit) tag_ += "break-before:page;";
-    if (format[5] & kKeepTogetherBit) tag_ += "break-inside:avoid;";
-    if (format[5] & kKeepWithNextBit) tag_ += "break-after:avoid;";
+    if (paragraph.pageBreakBefore) tag_ += "break-before:page;";
+    if (paragraph.keepTogether) tag_ += "break-inside:avoid;";
+    if (paragraph.keepWithNext) tag_ += "break-after:avoid;";
     tag_.back() = '"';
-    if (const int level = format[8] & 0x0F) {
+    if (const int level = paragraph.outlineLevelPlusOne) {
         tag_ += " role=\"heading\" aria-level=\"";
         tag_ += std::to_string(level);
         tag_ += '"';
@@ -291,36 +296,37 @@ bool HtmlWriter::BeginRun(const std::uint8_t* format, std::uint16_t) {
     // Runs of spaces and tabs are part of the text. Set on the run, not the
     // paragraph, so that the line feeds a producer writes between runs stay
     // the white space they are in RTF.
+    const RunFields run = RunFields::unpack(format);
     tag_ = "<span style=\"white-space:pre-wrap;";
-    if (format[0] < fonts_.size()) {
+    if (run.font < fonts_.size()) {
         tag_ += "font-family:'";
-        appendCssString(tag_, fonts_[format[0]]);
+        appendCssString(tag_, fonts_[run.font]);
         tag_ += "';";
     }
     // A zero size would hide the text; the reader's default size shows it.
-    if (format[1]) {
+    if (run.halfPoints) {
         tag_ += "font-size:";
-        appendTenths(tag_, 5L * format[1]);
+        appendTenths(tag_, 5L * run.halfPoints);
         tag_ += "pt;";
     }
-    if (const int text = format[2] & 0x0F) appendColor("color", text);
-    if (const int highlight = format[2] >> 4) appendColor("background-color", 16 + highlight);
+    if (run.color) appendColor("color", run.color);
+    if (run.highlight) appendColor("background-color", 16 + run.highlight);
     tag_.back() = '"';
     tag_ += '>';
     runClose_.clear();
-    const std::uint8_t flags = format[3];
     static constexpr struct {
-        std::uint8_t flag;
+        bool RunFields::*on;
         const char* open;
         const char* close;
     } kFlags[] = {
-        {BoldFlag, "<b>", "</b>"},           {ItalicFlag, "<i>", "</i>"},         {UnderlineFlag, "<u>", "</u>"},
-        {StrikeFlag, "<s>", "</s>"},         {SuperscriptFlag, "<sup>", "</sup>"}, {SubscriptFlag, "<sub>", "</sub>"},
+        {&RunFields::bold, "<b>", "</b>"},       {&RunFields::italic, "<i>", "</i>"},
+        {&RunFields::underline, "<u>", "</u>"},  {&RunFields::strike, "<s>", "</s>"},
+        {&RunFields::superscript, "<sup>", "</sup>"}, {&RunFields::subscript, "<sub>", "</sub>"},
     };
     for (const auto& entry : kFlags) {
         // Superscript wins over subscript, as in the RTF the document came from.
-        if (entry.flag == SubscriptFlag && (flags & SuperscriptFlag)) continue;
-        if (flags & entry.flag) {
+        if (entry.on == &RunFields::subscript && run.superscript) continue;
+        if (run.*entry.on) {
             tag_ += entry.open;
             runClose_.insert(0, entry.close);
         }
