@@ -1,12 +1,14 @@
 # Checks the folders of a source tree against the layer table of a README:
-#   cmake -DREADME=README.md -DSOURCES=src -P check-layers.cmake
+#   cmake -DREADME=README.md -DSOURCES=src [-DGRAPH=graph.txt] -P check-layers.cmake
 # The table's rows look like
 #   | `src/rtf/reader/` | `io`, `doc`, `rtf` | what it holds |
 # and name, for each folder, the folders it may use ("all of the above" for
 # every folder above it). A folder may use only folders listed above it, so the
 # table itself has no cycle; every folder that holds sources needs a row; and
 # every #include "folder/file.h" must name the file's own folder or one its
-# row allows.
+# row allows. With GRAPH (the build's layers, one "folder:used,used" line
+# each, as src/CMakeLists.txt writes them) the table must name the same
+# folders with the same uses as the build.
 cmake_minimum_required(VERSION 3.20)
 
 if(NOT README OR NOT SOURCES)
@@ -63,6 +65,38 @@ foreach(path IN LISTS files)
     string(APPEND problems "${root_name}/${relative} includes ${header}: ${folder} may not use ${used}\n")
   endforeach()
 endforeach()
+
+if(GRAPH)
+  file(STRINGS ${GRAPH} graph_lines)
+  set(built "")
+  foreach(line IN LISTS graph_lines)
+    if(NOT line MATCHES "^([^:]+):(.*)$")
+      continue()
+    endif()
+    set(folder ${CMAKE_MATCH_1})
+    string(REPLACE "," ";" uses "${CMAKE_MATCH_2}")
+    list(APPEND built ${folder})
+    if(NOT folder IN_LIST folders)
+      string(APPEND problems "build: ${folder} is a layer without a row in the table\n")
+      continue()
+    endif()
+    foreach(used IN LISTS uses)
+      if(NOT used IN_LIST allowed_${folder})
+        string(APPEND problems "build: ${folder} uses ${used}, which its row does not name\n")
+      endif()
+    endforeach()
+    foreach(used IN LISTS allowed_${folder})
+      if(NOT used IN_LIST uses)
+        string(APPEND problems "table: ${folder} may use ${used}, which the build does not give it\n")
+      endif()
+    endforeach()
+  endforeach()
+  foreach(folder IN LISTS folders)
+    if(NOT folder IN_LIST built)
+      string(APPEND problems "table: ${folder} has a row but is no layer of the build\n")
+    endif()
+  endforeach()
+endif()
 
 if(problems)
   message(FATAL_ERROR "Layer violations:\n${problems}")
