@@ -125,9 +125,10 @@ struct TokenTable {
 // chain of dependent loads that walks from token to token, the one part of
 // decoding that cannot overlap.
 void measureTokens(const std::uint8_t* block, std::size_t count, TokenTable& table) {
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(RTFQDOC_SCALAR_CODEC)
     // Sixteen positions at a time in vector registers (SSE2 on x86-64, the
-    // equivalent elsewhere).
+    // equivalent elsewhere). RTFQDOC_SCALAR_CODEC builds the loop below
+    // instead, which compilers without vector extensions take.
     using Lanes = std::uint8_t __attribute__((vector_size(16)));
     using Mask = std::int8_t __attribute__((vector_size(16)));
     using WideLanes = std::uint16_t __attribute__((vector_size(32)));
