@@ -189,11 +189,11 @@ inline bool isFast(const TokenTable& table, std::size_t j, std::size_t o) {
 
 // Decodes the token at position j of a block, with 17 input bytes readable
 // from it, 16 output bytes writable from o, and isFast, and returns the new
-// output length. Whether the next token is a back-reference or a literal is
-// data that a branch predictor guesses wrong too often, so both take one
-// path of selects made with masks, which the compiler cannot turn back into
-// branches: 16 bytes are copied from the output (a back-reference), from the
-// input after the first byte (a run) or from the literal's pattern, and the
+// output length. Whether the next token is a back-reference or a literal
+// follows the data, not a pattern, so every kind takes the same path of
+// selects made with masks (bench/README.md, "Code shaped by measurement"):
+// 16 bytes are copied from the output (a back-reference), from the input
+// after the first byte (a run) or from the literal's pattern, and the
 // output advances by the token's length. The bytes beyond it are overwritten
 // by the tokens after it.
 inline std::size_t decodeFastToken(const std::uint8_t* at, std::size_t j, const TokenTable& table,

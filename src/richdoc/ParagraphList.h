@@ -177,14 +177,15 @@ private:
     };
 
     static std::size_t runRecordTail(std::uint8_t head) {
-        // Bits set in each value of the format mask (a table: without a
-        // popcount instruction the builtin is a library call).
+        // Bits set in each value of the format mask, from a table that
+        // costs the same on every target (bench/README.md, "Code shaped by
+        // measurement").
         constexpr std::uint8_t kBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
         return std::size_t{kBits[head & 0x0F]} + ((head >> kLengthShift) & 0x03);
     }
     // Decodes the run record at the cursor against base (updated for an
-    // ordinary run) into run. Written in place: a run returned by value was
-    // assembled from halves and read back whole, a stall for every run.
+    // ordinary run) into the caller's run, which measured faster than
+    // returning one (bench/README.md, "Code shaped by measurement").
     static void readRun(LogCursor& cursor, richdoc::RunFormat& base, Run& run) {
         const std::uint8_t head = cursor.next();
         run.format = base;

@@ -108,8 +108,9 @@ bool RtfTokenizer::readControlWord(RtfControlWord& word) {
 
 bool RtfTokenizer::readControlWordInChunk(RtfControlWord& word) {
     // The common case, a word that ends inside the current chunk, read with
-    // local pointers: stores into the word's char arrays may alias the
-    // reader's fields, which would otherwise be reloaded after every byte.
+    // local pointers: a store into the word's char arrays may change any
+    // object as far as the language is concerned, so fields used in the
+    // loop would be read again after each byte (bench/README.md).
     // Anything else (pushed-back bytes, a word running to the chunk's end)
     // is left to the byte-by-byte path, which gives the same result.
     const std::size_t left = source_.chunkLeft();

@@ -62,9 +62,9 @@ struct NameKey {
     }
 
     // The key of the length-byte name at bytes, which must have at least
-    // kBytes bytes readable (the name's and whatever follows it). Inline, so
-    // that the key stays in registers: stored and loaded back through
-    // memory in pieces of another width, it would stall the lookup.
+    // kBytes bytes readable (the name's and whatever follows it). Inline and
+    // made from two whole 8-byte loads: built byte by byte it cost a fifth
+    // of the reader (bench/README.md, second round).
     static NameKey ofPadded(const void* bytes, std::size_t length) {
         NameKey key;
         key.length = static_cast<std::uint32_t>(length);
