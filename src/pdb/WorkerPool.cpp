@@ -20,7 +20,7 @@ namespace {
 // A 4 KiB record takes tens of microseconds to compress; fewer records than
 // this are done on the calling thread, where waking workers would cost more
 // than it saves.
-constexpr unsigned kRecordsWorthSharing = 16;
+[[maybe_unused]] constexpr unsigned kRecordsWorthSharing = 16;  // unused without threads
 // Records are handed out in small batches: few enough atomic operations,
 // and still an even finish when records differ in cost.
 constexpr unsigned kBatch = 4;

@@ -398,7 +398,7 @@ bool RichDocBuilder::SetParagraphFormat(const std::uint8_t* format) {
 
 std::string RichDocBuilder::nameAt(const FontNames& names, std::uint32_t offset) {
     std::string name;
-    for (auto at = names.begin() + offset; at != names.end() && *at != '\0'; ++at) name.push_back(*at);
+    for (auto at = names.begin() + static_cast<std::ptrdiff_t>(offset); at != names.end() && *at != '\0'; ++at) name.push_back(*at);
     return name;
 }
 

@@ -127,7 +127,7 @@ void RtfImporter::FontTableEnd() {
     std::string name;
     auto addFont = [this, &name](std::uint32_t offset) {
         name.clear();
-        for (auto at = fontNames_.begin() + offset; *at != '\0'; ++at) name.push_back(*at);
+        for (auto at = fontNames_.begin() + static_cast<std::ptrdiff_t>(offset); *at != '\0'; ++at) name.push_back(*at);
         writer_->AddFont(name.c_str());
     };
     writer_->BeginFontTable();
