@@ -83,8 +83,9 @@ struct DecodeOptions {
 };
 
 struct CompressOptions {
-    // Dates to give the compressed database; when absent, those of the
-    // output target (OutputTarget::openedDates), else the database's own.
+    // Dates to give the compressed database. When absent it keeps its own
+    // creation date, and takes the output target's modification date
+    // (OutputTarget::openedDates) if it has one, else keeps its own.
     std::optional<std::uint32_t> created;
     std::optional<std::uint32_t> modified;
     WorkerPool* workers = nullptr;

@@ -23,10 +23,9 @@ Result compress(InputStream& pdb, OutputTarget& output, const CompressOptions& o
         if (!out) return failure(Status::CannotOpen, "the output cannot be opened");
         std::uint32_t created = 0;
         std::uint32_t modified = 0;
-        if (output.openedDates(created, modified)) {
-            database.creationDate = created;
-            database.modificationDate = modified;
-        }
+        // The document was created when it was created, not now: only the
+        // modification date moves, to that of the new file, as -c does.
+        if (output.openedDates(created, modified)) database.modificationDate = modified;
         if (options.created) database.creationDate = *options.created;
         if (options.modified) database.modificationDate = *options.modified;
         if (!database.write(*out)) return failure(Status::WriteFailed, "writing the database failed");
