@@ -29,14 +29,7 @@ ExitStatus compressInPlace(const char* path, Failure& failure) {
     const std::unique_ptr<WorkerPool> workers = startWorkersForInput(input.descriptor());
     DocDatabase database("", DocHeaderRecord::kRecordSize);
     database.useWorkers(workers.get());
-    // A read error is no end of file: what came before it is not the whole
-    // database, and writing it back would cut the only copy short.
-    const bool whole = database.read(input);
-    if (!whole || input.failed()) {
-        failure = input.failed() ? Failure{.problem = Problem::ReadFailed, .systemError = input.error()}
-                                 : databaseReadFailure(database);
-        return ExitStatus::BadDatabase;
-    }
+    if (!readWholeDatabase(database, input, failure)) return ExitStatus::BadDatabase;
     input.close();
 
     if (database.header()->compressed()) return ExitStatus::Success;

@@ -20,13 +20,7 @@ ExitStatus decode(const char* inputPath, const char* outputPath, Failure& failur
     // that actually arrive, never with sizes the file claims.
     DocDatabase database("", DocHeaderRecord::kRecordSize);
     database.useWorkers(workers.get());
-    // A database cut short by a read error would decode as a shorter one.
-    const bool whole = database.read(input);
-    if (!whole || input.failed()) {
-        failure = input.failed() ? Failure{.problem = Problem::ReadFailed, .systemError = input.error()}
-                                 : databaseReadFailure(database);
-        return ExitStatus::BadDatabase;
-    }
+    if (!readWholeDatabase(database, input, failure)) return ExitStatus::BadDatabase;
     // Decompressed here, apart from the export, so that damaged compressed
     // data is told from a failed write.
     if (!database.decompressText()) {

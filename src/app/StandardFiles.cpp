@@ -18,6 +18,14 @@ bool openInput(FileInputStream& input, const char* path, Failure& failure) {
     return false;
 }
 
+bool readWholeDatabase(DocDatabase& database, FileInputStream& input, Failure& failure) {
+    const bool whole = database.read(input);
+    if (whole && !input.failed()) return true;
+    failure = input.failed() ? Failure{.problem = Problem::ReadFailed, .systemError = input.error()}
+                             : databaseReadFailure(database);
+    return false;
+}
+
 bool sameFile(const char* path, int descriptor) {
     struct stat named {};
     struct stat open {};
