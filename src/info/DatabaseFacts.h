@@ -67,8 +67,9 @@ bool gatherFacts(DocDatabase& database, DatabaseFacts& facts);
 // The facts for people, one "  label  value" line each, after a line with
 // the file's name; the reason the look stopped last.
 std::string factsAsText(const std::string& file, const DatabaseFacts& facts);
-// The same facts as one JSON object on one line (text as UTF-8), with "ok"
-// and, when the look stopped, "error"; facts not reached are left out.
+// The same facts as one JSON object on one line (text as UTF-8, a file
+// name that is not UTF-8 read as code page 1252), with "ok" and, when the
+// look stopped, "error"; facts not reached are left out.
 std::string factsAsJson(const std::string& file, const DatabaseFacts& facts);
 
 }  // namespace rtfqdoc

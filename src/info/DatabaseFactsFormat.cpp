@@ -43,9 +43,13 @@ std::string utf8(const std::string& bytes, bool json) {
     return out;
 }
 
-// Text that is UTF-8 already (a file name as the system gives it, the
-// system's own words) as a JSON string.
+// A file name or the system's own words as a JSON string. To the system a
+// file name is bytes, and JSON holds only Unicode text: a name that is not
+// UTF-8 is read as code page 1252, the rule a title given in other bytes
+// follows too, so that each of its bytes still shows as a character and
+// the object stays JSON a strict parser reads.
 std::string jsonString(const std::string& text) {
+    if (!isUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size())) return "\"" + utf8(text, true) + "\"";
     std::string out = "\"";
     for (char c : text) {
         if (c == '"' || c == '\\') out += '\\';

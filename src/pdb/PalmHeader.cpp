@@ -48,6 +48,8 @@ unsigned decodeUtf8(const unsigned char* text, std::size_t at, std::size_t size,
     return length;
 }
 
+}  // namespace
+
 bool isUtf8(const unsigned char* text, std::size_t size) {
     char32_t character;
     for (std::size_t at = 0; at < size;) {
@@ -57,8 +59,6 @@ bool isUtf8(const unsigned char* text, std::size_t size) {
     }
     return true;
 }
-
-}  // namespace
 
 char32_t windows1252Character(std::uint8_t byte) {
     if (byte < 0x80 || byte >= 0xA0) return byte;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace rtfqdoc {
@@ -16,6 +17,10 @@ constexpr std::uint32_t fourCharCode(const char (&code)[5]) {
 // the code page leaves unassigned stand for the control characters of the
 // same number, as Windows itself reads them.
 char32_t windows1252Character(std::uint8_t byte);
+
+// Whether text is well-formed UTF-8 (no overlong forms, no surrogates).
+// Text that is not is taken to be code page 1252, as a name is stored.
+bool isUtf8(const unsigned char* text, std::size_t size);
 
 // Seconds from 1 January 1904 (the Palm epoch) to 1 January 1970.
 inline constexpr std::uint32_t kPalmEpochOffset = 2082844800u;

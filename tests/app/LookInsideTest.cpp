@@ -139,5 +139,45 @@ TEST_F(LookInside, JsonIsOneObjectPerFileThatAParserReads) {
     EXPECT_EQ(parsed.output, expected);
 }
 
+// Names are code page 1252 in a database and bytes in a file system; JSON
+// is UTF-8. Every object must pass a strict parser given the raw bytes,
+// whatever the names hold.
+TEST_F(LookInside, JsonStaysUtf8WhateverTheNames) {
+    RTFQDOC_NEED_PEER(python, "python3", "python3");
+    struct Case {
+        std::string file;      // as bytes
+        std::string name;      // the database name as stored
+        std::string expected;  // file and name as the parser reads them, ASCII-escaped
+    };
+    const std::vector<Case> cases = {
+        {"ascii.pdb", "Plain \"quoted\" name", R"(ascii.pdb|Plain \"quoted\" name)"},
+        {"utf8-\xC3\xA9t\xC3\xA9.pdb", "Caf\xE9 \x80 5", R"(utf8-\u00e9t\u00e9.pdb|Caf\u00e9 \u20ac 5)"},
+        {"control.pdb", "Bell\x07 tab\t del\x7F undefined\x81", R"(control.pdb|Bell\u0007 tab\t del\u007f undefined\u0081)"},
+        // Not UTF-8: read as code page 1252, as a title in such bytes is.
+        {"latin-caf\xE9-\x80.pdb", "Latin", R"(latin-caf\u00e9-\u20ac.pdb|Latin)"},
+    };
+    std::vector<std::string> args = {"-i", "--json"};
+    std::string expected;
+    for (const Case& entry : cases) {
+        test::writeFile(folder.file(entry.file), test::textDatabaseBytes("Some text\n", entry.name));
+        args.push_back(folder.file(entry.file));
+        expected += entry.expected + "\n";
+    }
+    const auto result = runProgramWithStreams(RTFQDOC_BINARY, args);
+    EXPECT_EQ(result.status, 0) << result.error;
+    const std::string script =
+        "import json, os, sys\n"
+        "for line in sys.stdin.buffer:\n"
+        "    o = json.loads(line)\n"  // bytes: decoded as strict UTF-8
+        "    print(json.dumps(os.path.basename(o['file']))[1:-1] + '|' + json.dumps(o['name'])[1:-1])\n";
+    const auto parsed = runProgramWithStreams(python, {"-c", script}, result.output);
+    ASSERT_EQ(parsed.status, 0) << parsed.error << "\n" << result.output;
+    EXPECT_EQ(parsed.output, expected);
+
+    // The text form shows the same names, control characters spelled out.
+    const auto text = runProgramWithStreams(RTFQDOC_BINARY, {"-i", folder.file(cases[2].file)});
+    EXPECT_TRUE(holds(text.output, "  name         Bell\\x07 tab\\x09 del\\x7f undefined\\x81\n")) << text.output;
+}
+
 }  // namespace
 }  // namespace rtfqdoc
