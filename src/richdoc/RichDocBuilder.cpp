@@ -124,15 +124,37 @@ bool RichDocBuilder::SetDocumentInfo(const char* rtfText) {
     return true;
 }
 
+bool RichDocBuilder::BeginColorTable() {
+    incomingColors_.clear();
+    return true;
+}
+
 bool RichDocBuilder::AddColor(int red, int green, int blue) {
-    incomingColors_.push_back(ColorEntry{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-                                         static_cast<std::uint8_t>(blue), false, 0});
+    incomingColors_.push_back(ColorEntry{{static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                                          static_cast<std::uint8_t>(blue)},
+                                         false,
+                                         0});
     return true;
 }
 
 bool RichDocBuilder::EndColorTable() {
+    // A later table (files pasted together each bring one) replaces the
+    // earlier for the colour words that follow; runs collected before keep
+    // their numbers, whose colours stay in numberedColors_.
     textColors_.assign(1, ColorEntry{});
     textColors_.insert(textColors_.end(), incomingColors_.begin(), incomingColors_.end());
+    // A colour that already has a number keeps it, so that a table read
+    // twice spends no numbers on colours it named before. Within one table
+    // every entry is numbered on its own, as the table gives them.
+    for (std::size_t i = 1; i < textColors_.size(); ++i) {
+        ColorEntry& entry = textColors_[i];
+        for (int number = 1; number < nextColorNumber_; ++number) {
+            if (numberedColors_[static_cast<std::size_t>(number)] != entry.rgb) continue;
+            entry.used = true;
+            entry.number = static_cast<std::uint16_t>(number);
+            break;
+        }
+    }
     return true;
 }
 
@@ -172,6 +194,7 @@ bool RichDocBuilder::SetColor(int index) {
             if (!entry.used) {
                 entry.used = true;
                 entry.number = static_cast<std::uint16_t>(nextColorNumber_++);
+                numberedColors_[entry.number] = entry.rgb;
             }
             number = entry.number;
         }
@@ -461,13 +484,9 @@ bool RichDocBuilder::writeFontNames(std::uint32_t size) {
 
 void RichDocBuilder::writeColorTable() {
     std::array<std::uint8_t, richdoc::kColorTableSize> table = richdoc::kDefaultColorTable;
-    for (std::size_t i = 1; i < textColors_.size(); ++i) {
-        const ColorEntry& color = textColors_[i];
-        if (!color.used || color.number < 1 || color.number >= nextColorNumber_) continue;
-        std::uint8_t* entry = table.data() + 4 * color.number;
-        entry[1] = color.red;
-        entry[2] = color.green;
-        entry[3] = color.blue;
+    for (int number = 1; number < nextColorNumber_; ++number) {
+        const Rgb& color = numberedColors_[static_cast<std::size_t>(number)];
+        std::copy(color.begin(), color.end(), table.data() + 4 * number + 1);
     }
     WriteColorTable(table.data(), richdoc::kColorTableSize);
 }

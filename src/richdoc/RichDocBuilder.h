@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -49,7 +50,11 @@ public:
     // order. Runs collected before keep naming the font they named.
     bool SetStyleSheet(const char* rtfText) override;
     bool SetDocumentInfo(const char* rtfText) override;
-    // Makes the colours added so far the text colours 1..n.
+    // Makes the colours added since BeginColorTable the text colours 1..n,
+    // replacing an earlier table's for the colours asked for from here on.
+    // Runs collected before keep the colours they had; an entry whose colour
+    // already has a number keeps that number.
+    bool BeginColorTable() override;
     bool EndColorTable() override;
     bool AddColor(int red, int green, int blue) override;
 
@@ -132,8 +137,9 @@ private:
     };
     using FontNames = std::deque<char>;
     static std::string nameAt(const FontNames& names, std::uint32_t offset);
+    using Rgb = std::array<std::uint8_t, 3>;
     struct ColorEntry {
-        std::uint8_t red = 0, green = 0, blue = 0;
+        Rgb rgb{};
         bool used = false;
         std::uint16_t number = 0;
     };
@@ -173,6 +179,10 @@ private:
     std::size_t keptFontNames_ = static_cast<std::size_t>(-1);
     std::vector<ColorEntry> incomingColors_;
     std::vector<ColorEntry> textColors_;
+    // The colour of each number given out, by number: what the written
+    // table holds, whichever table the colour came from.
+    // Numbers 1..15; 0, the default colour, is never given out.
+    std::array<Rgb, 16> numberedColors_{};
     int nextColorNumber_ = 1;
     int highlightCount_ = 1;
     bool pageBreakState_ = false;

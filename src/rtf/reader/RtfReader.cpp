@@ -170,7 +170,11 @@ int RtfReader::dispatchDestination(Destination destination) {
             .read();
     case Destination::ColorTable:
         if (const int code = ColorTableParser(tokenizer_, *this, shading_).read()) return code;
-        return closeGroup();
+        if (const int code = closeGroup()) return code;
+        // A new table (files pasted together each bring one) replaces the
+        // earlier: the colour number in force now names its entry.
+        if (properties_.character.textColor != 0) TextColor(properties_.character.textColor);
+        return 0;
     case Destination::StyleSheet: return captureDestination(word_.name, &RtfReader::StyleSheet);
     case Destination::Info: return captureDestination(word_.name, &RtfReader::Info);
     case Destination::Picture: return readPicture();

@@ -76,6 +76,9 @@ public:
     virtual void FontTableEnd() {}
     // One per font-table entry, with its \f number and name.
     virtual void FontTableEntry(std::int32_t, const char*) {}
+    // A later colour table replaces the earlier one: after its group closes,
+    // a text colour in force is raised again (TextColor), as it now names an
+    // entry of the new table. Highlights keep the colour they were read as.
     virtual void ColorTableBegin() {}
     virtual void ColorTableEnd() {}
     // For \ansi (false) and \mac (true): makes that set's special-character

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "io/MemoryStreams.h"
+#include "richdoc/RichDocBuilder.h"
+#include "support/ItemStreamDump.h"
 #include "support/RecordingWriter.h"
+#include "support/RichDocContent.h"
 
 namespace rtfqdoc::test {
 namespace {
@@ -43,7 +48,7 @@ TEST(RtfImporter, ForwardsEveryEventToTheWriter) {
               "SetStyle 1\nSetAlignment 1\nSetLeftIndent 10\nSetRightIndent 20\nSetFirstLineIndent -30\n"
               "SetPageBreakBefore 1\nSetKeepTogether 1\nSetKeepWithNext 1\nSetLineSpacing -240\n"
               "SetLineSpacingMultiple 1\nSetSpaceBefore 5\nSetSpaceAfter 6\nSetOutlineLevel 1\nWriteString c\n"
-              "PageBreak\nBeginColorTable\nAddColor 1 2 3\nEndColorTable\nSetDocumentInfo {\\info{\\title t}}\n"
+              "PageBreak\nBeginColorTable\nAddColor 1 2 3\nEndColorTable\nSetColor 1\nSetDocumentInfo {\\info{\\title t}}\n"
               "SetBold 0\nSetUnderline 0\nSetItalic 0\nSetStrikeout 0\nSetFontSize 24\nSetSuperscript 0\n"
               "SetColor 0\nSetHighlight 0\nEndDocument\n");
 }
@@ -177,6 +182,83 @@ TEST(RtfImporter, FailsWithTheWriterOrTheParse) {
         EXPECT_EQ(result.errorCode, c.errorCode) << c.name;
         EXPECT_EQ(result.calls, c.calls) << c.name;
     }
+}
+
+// The document the builder makes of the RTF, read back: each piece of text
+// with the colour the document's own colour table gives it ("a=FF0000
+// b=auto"), paragraphs apart by " / ".
+std::string coloursOfText(const std::string& rtf, std::vector<std::uint8_t>* items = nullptr) {
+    MemoryInputStream input(rtf);
+    PushbackReader source(input);
+    VectorOutputStream output;
+    RichDocBuilder builder(&output);
+    RtfImporter importer(&source, &builder, false, false);
+    if (!importer.Read()) return "refused";
+    if (items) *items = output.bytes;
+    MemoryInputStream written(output.bytes.data(), output.bytes.size());
+    PushbackReader writtenSource(written);
+    RichDocContent content;
+    RichDocContentReader reader(&writtenSource, content);
+    if (!reader.Read()) return "unreadable";
+    std::string words;
+    for (const RichDocContent::Paragraph& paragraph : content.paragraphs) {
+        if (!words.empty()) words += " / ";
+        std::string text, colour;
+        for (const RichDocContent::Run& run : paragraph.runs) {
+            if (run.text.empty()) continue;
+            const unsigned number = run.format[2] & 0x0F;
+            char rgb[8] = "auto";
+            const std::uint8_t* entry = content.colors.data() + 4 * number;
+            if (number != 0) std::snprintf(rgb, sizeof rgb, "%02X%02X%02X", entry[1], entry[2], entry[3]);
+            if (!text.empty() && colour != rgb) {
+                words += text + "=" + colour + " ";
+                text.clear();
+            }
+            text += run.text;
+            colour = rgb;
+        }
+        if (!text.empty()) words += text + "=" + colour;
+    }
+    return words;
+}
+
+// A later colour table replaces the earlier one for what follows it (files
+// pasted together each bring their own); what came before keeps its colours.
+TEST(RtfImporter, EachColourNumberNamesTheTableBeforeIt) {
+    const std::string redBlue = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+    const std::string greenTable = "{\\colortbl;\\red0\\green255\\blue0;}";
+    const struct {
+        const char* name;
+        std::string rtf;
+        const char* colours;
+    } cases[] = {
+        {"control: one table", "{\\rtf1" + redBlue + "\\cf2 a\\cf1 b\\cf0 c}", "a=0000FF b=FF0000 c=auto"},
+        {"control: no table", "{\\rtf1 a\\cf1 b}", "ab=auto"},
+        {"control: a number beyond the table keeps the colour", "{\\rtf1" + redBlue + "\\cf1 a\\cf7 b}",
+         "ab=FF0000"},
+        {"control: a table without its empty first entry", "{\\rtf1{\\colortbl\\red1\\green1\\blue1;\\red0\\green255\\blue0;}\\cf1 a}",
+         "a=00FF00"},
+        {"the same table twice", "{\\rtf1" + redBlue + "\\cf1 a\\par" + redBlue + "\\cf2 b\\cf1 c}",
+         "a=FF0000 / b=0000FF c=FF0000"},
+        {"a second table", "{\\rtf1" + redBlue + "\\cf2 a\\cf1 b\\par" + greenTable + "\\cf1 c\\cf2 d}",
+         "a=0000FF b=FF0000 / cd=00FF00"},
+        {"documents pasted together", "{\\rtf1" + redBlue + "\\cf2 a}{\\rtf1" + greenTable + "\\cf1 b}",
+         "a=0000FF b=00FF00"},
+        {"a colour in force takes the new table's entry", "{\\rtf1" + redBlue + "\\cf1 a" + greenTable + "b\\cf1 c}",
+         "a=FF0000 bc=00FF00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(coloursOfText(c.rtf), c.colours) << c.name;
+}
+
+// Read twice, a table gives the document it gives when read once: its
+// colours keep their numbers instead of taking new ones.
+TEST(RtfImporter, ATableReadTwiceWritesTheTableReadOnce) {
+    const std::string table = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+    std::vector<std::uint8_t> once, twice;
+    coloursOfText("{\\rtf1" + table + "\\cf1 a\\cf2 b\\cf1 c}", &once);
+    coloursOfText("{\\rtf1" + table + "\\cf1 a" + table + "\\cf2 b\\cf1 c}", &twice);
+    EXPECT_FALSE(once.empty());
+    EXPECT_EQ(dumpItemStream(twice), dumpItemStream(once));
 }
 
 TEST(RtfImporter, HugeFontTableStaysLinear) {
