@@ -17,10 +17,6 @@ namespace rtfqdoc {
 
 namespace {
 
-// A 4 KiB record takes tens of microseconds to compress; fewer records than
-// this are done on the calling thread, where waking workers would cost more
-// than it saves.
-[[maybe_unused]] constexpr unsigned kRecordsWorthSharing = 16;  // unused without threads
 // Records are handed out in small batches: few enough atomic operations,
 // and still an even finish when records differ in cost.
 constexpr unsigned kBatch = 4;
@@ -80,6 +76,10 @@ bool runOnCaller(unsigned first, unsigned last, const std::function<bool(unsigne
 
 namespace {
 constexpr unsigned kMaxWorkers = 15;
+// A 4 KiB record takes tens of microseconds to compress; fewer records than
+// this are done on the calling thread, where waking workers would cost more
+// than it saves.
+constexpr unsigned kRecordsWorthSharing = 16;
 }  // namespace
 
 // Workers that sleep between jobs until the pool ends.
