@@ -13,10 +13,13 @@
 namespace rtfqdoc {
 
 namespace {
-// The version values of PalmDOC text (1 plain, 2 compressed) and of the rich
-// document (the same plus 4).
-bool isKnownVersion(std::uint16_t version) { return version == 1 || version == 2 || version == richdoc::kVersionUncompressed ||
-           version == richdoc::kVersionCompressed;
+// The version values of PalmDOC text (plain or compressed, one bit each)
+// and of the rich document (the same with its own bit added).
+static_assert(richdoc::kVersionUncompressed == (DocHeaderRecord::kUncompressedBit | DocHeaderRecord::kRichDocumentBit));
+static_assert(richdoc::kVersionCompressed == (DocHeaderRecord::kCompressedBit | DocHeaderRecord::kRichDocumentBit));
+bool isKnownVersion(std::uint16_t version) {
+    return version == DocHeaderRecord::kUncompressedBit || version == DocHeaderRecord::kCompressedBit ||
+           version == richdoc::kVersionUncompressed || version == richdoc::kVersionCompressed;
 }
 
 // Only a record of exactly the bookmark's size is read as one: a longer

@@ -40,7 +40,7 @@ public:
 
     bool compressed() const { return (version & kCompressedBit) != 0; }
 
-    std::uint16_t version = 1;
+    std::uint16_t version = kUncompressedBit;
     std::uint16_t reserved = 0;
     std::uint32_t textLength = 0;
     std::uint16_t recordCount = 0;
