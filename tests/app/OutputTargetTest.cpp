@@ -250,18 +250,11 @@ TEST(ReplacedFile, KeepsItsOwnerAndGroupWhenRootRewritesIt) {
 // signals at their defaults (as a shell starts a foreground job), without
 // waiting for it.
 pid_t start(const std::vector<std::string>& arguments) {
-    const pid_t child = fork();
-    if (child == 0) {
+    return test::startProgram(RTFQDOC_BINARY, arguments, [] {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
-        std::vector<char*> argv{const_cast<char*>(RTFQDOC_BINARY)};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(RTFQDOC_BINARY, argv.data());
-        _exit(127);
-    }
-    return child;
+    });
 }
 
 // An RTF file large enough that its conversion writes for a while.

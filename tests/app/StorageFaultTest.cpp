@@ -210,17 +210,11 @@ bool waitForClosedFile(int watch, const std::string& prefix) {
 pid_t startProgram(const std::string& program, const std::vector<std::string>& arguments, int& output) {
     int ends[2];
     if (pipe(ends) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = test::startProgram(program, arguments, [&] {
         dup2(ends[1], STDOUT_FILENO);
         close(ends[0]);
         close(ends[1]);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    });
     close(ends[1]);
     output = ends[0];
     return child;

@@ -13,6 +13,31 @@
 // exit status.
 namespace rtfqdoc::test {
 
+// Starts program with arguments in a child process and returns its id (-1
+// when no child could be made) without waiting for it. prepare runs in the
+// child just before the program replaces it: it points the standard streams
+// elsewhere, sets limits or signals. A program that cannot be run exits 127.
+template <typename Prepare>
+pid_t startProgram(const std::string& program, const std::vector<std::string>& arguments, Prepare&& prepare) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        prepare();
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// Waits for a child: its exit status, or -1 when it did not exit normally.
+inline int exitStatusOf(pid_t child) {
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) return WEXITSTATUS(status);
+    return -1;
+}
+
 struct ProgramResult {
     int status = -1;  // exit status, or -1 when it did not exit normally
     std::string output;
@@ -26,8 +51,7 @@ inline ProgramResult runProgram(const std::string& program, const std::vector<st
     ProgramResult result;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return result;
-    pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = startProgram(program, arguments, [&] {
         dup2(pipeEnds[1], STDOUT_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
@@ -36,19 +60,12 @@ inline ProgramResult runProgram(const std::string& program, const std::vector<st
             rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    });
     close(pipeEnds[1]);
     char buffer[4096];
     for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
     close(pipeEnds[0]);
-    int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.status = exitStatusOf(child);
     return result;
 }
 
@@ -79,20 +96,11 @@ inline StreamsResult runProgramWithStreams(const std::string& program, const std
         std::fwrite(input.data(), 1, input.size(), in);
         std::fflush(in);
         std::rewind(in);
-        pid_t child = fork();
-        if (child == 0) {
+        result.status = exitStatusOf(startProgram(program, arguments, [&] {
             dup2(fileno(in), STDIN_FILENO);
             dup2(fileno(out), STDOUT_FILENO);
             dup2(fileno(err), STDERR_FILENO);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        }));
         result.output = readWhole(out);
         result.error = readWhole(err);
     }
