@@ -177,6 +177,30 @@ TEST(Convert, DocumentHoldsTheFormatTheRtfGivesItsText) {
          "P 00 00 00 00 00 00 00 44 00 00 00 00\nR [font 0] 18 [auto] 0 00 a\n"
          "P 00 00 00 00 00 00 00 44 00 00 00 00\nR [font 0] 18 [auto] 0 00 b\n"
          "P 00 00 00 00 00 00 00 98 00 00 00 00\nR [font 0] 18 [auto] 0 00 c\n"},
+        {"text after a table is a paragraph of its own; each row is one",
+         "{\\rtf1 A\\par\\trowd\\pard\\intbl x\\cell y\\cell\\row\\trowd\\pard\\intbl z\\cell\\row\\pard After\\par}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 A\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 x y \n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 z \n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 After\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\n"},
+        {"a section starts a new page for its first paragraph only, \\sbkpage or not",
+         "{\\rtf1\\sbkpage A\\par\\sect\\sectd B\\par C\\sect}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 A\n"
+         "P 00 00 00 00 00 20 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 B\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 C\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\n"},
+        {"a section on the same page (\\sbknone)", "{\\rtf1{A\\par\\sect}\\sectd\\sbknone B}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 A\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 B\n"},
+        {"a page break and \\pagebb beside a section break keep their own reach",
+         "{\\rtf1 A\\sect\\page B\\par\\pagebb C\\sect\\pard D\\par E}",
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 A\n"
+         "P 00 00 00 00 00 20 00 00 00 00 00 00\n"
+         "P 00 00 00 00 00 20 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 B\n"
+         "P 00 00 00 00 00 20 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 C\n"
+         "P 00 00 00 00 00 20 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 D\n"
+         "P 00 00 00 00 00 00 00 00 00 00 00 00\nR [font 0] 18 [auto] 0 00 E\n"},
     };
     TempFolder folder;
     for (const auto& c : cases) {

@@ -69,6 +69,7 @@ public:
     void SpaceAfter(std::int32_t twips) override { add("SpaceAfter", twips); }
     void OutlineLevel(std::int32_t level) override { add("OutlineLevel", level); }
     void PageBreak() override { add("PageBreak"); }
+    void SectionPageBreak() override { add("SectionPageBreak"); }
     int DefaultFontWord(const RtfControlWord& word, std::int32_t number) override {
         add("DefaultFontWord", number);
         return RtfReader::DefaultFontWord(word, number);

@@ -120,7 +120,6 @@ int PropertyAnnouncer::announceWord(const ControlWordEntry& entry, std::int32_t 
     switch (entry.announcement) {
     case Announcement::DefaultFontWord: return reader_.DefaultFontWord(word, value);
     case Announcement::Charset: reader_.Charset(value != 0); return 0;
-    case Announcement::PageBreakBefore: reader_.PageBreakBefore(true); return 0;
     case Announcement::ByRow: break;
     }
     const ReportedProperty* property = findReported(entry.propertyRow);

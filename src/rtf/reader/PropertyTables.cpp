@@ -47,7 +47,9 @@ constexpr ControlWordEntry kControlWords[] = {
     {"sbkcol", 1, true, Row::BreakKind, ByRow},
     {"sbkeven", 2, true, Row::BreakKind, ByRow},
     {"sbkodd", 3, true, Row::BreakKind, ByRow},
-    {"sbkpage", 4, true, Row::BreakKind, PageBreakBefore},
+    // The page break itself comes with \sect, for the paragraph that starts
+    // the new section only.
+    {"sbkpage", 4, true, Row::BreakKind, ByRow},
     {"pgnx", 0, false, Row::PageNumberX, ByRow},
     {"pgny", 0, false, Row::PageNumberY, ByRow},
     {"pgndec", 0, true, Row::PageNumberFormat, ByRow},
@@ -70,6 +72,7 @@ constexpr ControlWordEntry kControlWords[] = {
     {"landscape", 1, true, Row::Landscape, ByRow},
     {"plain", 0, false, Row::ResetCharacter, ByRow},
     {"pard", 0, false, Row::ResetParagraph, ByRow},
+    {"sectd", 0, false, Row::ResetSection, ByRow},
     {"sb", 0, false, Row::SpaceBefore, ByRow},
     {"sa", 0, false, Row::SpaceAfter, ByRow},
     {"fs", 24, false, Row::FontSize, ByRow},

@@ -114,7 +114,7 @@ struct PropertyAction {
 // How a control word reports what it changed. ByRow: through the reported
 // property of its action row, if that row is a reported one (most words).
 // The others raise a fixed hook whatever the row says.
-enum class Announcement : std::uint8_t { ByRow, DefaultFontWord, Charset, PageBreakBefore };
+enum class Announcement : std::uint8_t { ByRow, DefaultFontWord, Charset };
 
 // What a word stores for the value it applies. AsGiven: the value itself.
 // Raise and Lower (\up, \dn): the super/subscript a shift of the baseline
@@ -215,6 +215,6 @@ static_assert([] {
 constexpr const PropertyAction& propertyAction(PropertyRow row) { return kPropertyActions[indexOf(row)]; }
 
 // The rows of the control-word table.
-extern const ControlWordEntry kControlWords[77];
+extern const ControlWordEntry kControlWords[78];
 
 }  // namespace rtfqdoc

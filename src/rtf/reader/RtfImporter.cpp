@@ -52,12 +52,33 @@ void RtfImporter::releaseParagraphChanges() {
 
 bool RtfImporter::Paragraph() {
     releaseParagraphChanges();
-    return writer_->EndParagraph();
+    const bool ended = writer_->EndParagraph();
+    if (sectionPage_) {
+        sectionPage_ = false;
+        writer_->SetPageBreakBefore(false);
+    }
+    return ended;
 }
 
 void RtfImporter::PageBreak() {
     releaseParagraphChanges();
-    writer_->PageBreak();
+    if (!sectionPage_) {
+        writer_->PageBreak();
+        return;
+    }
+    // The writer's page break would carry the section's on.
+    Paragraph();
+    SectionPageBreak();
+}
+
+// The writer's page break (as \page gives it) would end the paragraph, which
+// holds nothing yet: the paragraph is marked instead, and the mark taken off
+// once it ends.
+void RtfImporter::SectionPageBreak() {
+    releaseParagraphChanges();
+    if (pageBreakBefore_) return;
+    sectionPage_ = true;
+    writer_->SetPageBreakBefore(true);
 }
 
 int RtfImporter::GroupOpened() {
@@ -82,7 +103,11 @@ void RtfImporter::SpaceBefore(std::int32_t twips) {
 void RtfImporter::SpaceAfter(std::int32_t twips) {
     changeParagraph(&call<&DocumentWriter::SetSpaceAfter, std::int16_t>, twips);
 }
-void RtfImporter::PageBreakBefore(bool on) { changeParagraph(&call<&DocumentWriter::SetPageBreakBefore, bool>, on); }
+void RtfImporter::PageBreakBefore(bool on) {
+    pageBreakBefore_ = on;
+    if (on) sectionPage_ = false;
+    changeParagraph(&call<&DocumentWriter::SetPageBreakBefore, bool>, on || sectionPage_);
+}
 void RtfImporter::KeepTogether(bool on) { changeParagraph(&call<&DocumentWriter::SetKeepTogether, bool>, on); }
 void RtfImporter::KeepWithNext(bool on) { changeParagraph(&call<&DocumentWriter::SetKeepWithNext, bool>, on); }
 void RtfImporter::LineSpacing(std::int32_t value) {

@@ -62,6 +62,7 @@ public:
     void SpaceAfter(std::int32_t twips) override;
     void OutlineLevel(std::int32_t level) override;
     void PageBreak() override;
+    void SectionPageBreak() override;
     void DefaultFont(std::int32_t number) override { defaultFont_ = number; }
     // A new table replaces the fonts of an earlier one (a file holding two
     // documents has two tables, which may give one number two names).
@@ -110,6 +111,12 @@ private:
     // Paragraph changes announced by the close of the outermost group, held
     // back until more of the document follows.
     std::vector<ParagraphChange> heldBack_;
+    // The RTF's own page break before (\pagebb), which carries on from
+    // paragraph to paragraph.
+    bool pageBreakBefore_ = false;
+    // The current paragraph starts a section on a new page: the writer's
+    // page break before is on for this paragraph only.
+    bool sectionPage_ = false;
 };
 
 }  // namespace rtfqdoc

@@ -44,8 +44,13 @@ struct ParaProps {
 };
 
 struct SectionProps {
+    static constexpr std::uint8_t kNoBreak = 0;
+    static constexpr std::uint8_t kPageBreak = 4;
+
     std::int32_t columns = 0;
-    std::uint8_t breakKind = 0;  // 0 none, 1 column, 2 even, 3 odd, 4 page
+    // 0 none, 1 column, 2 even, 3 odd, 4 page. A section that names no kind
+    // starts on a new page, as RTF defines it (\sectd sets it back).
+    std::uint8_t breakKind = kPageBreak;
     std::int32_t pageNumberX = 0;
     std::int32_t pageNumberY = 0;
     std::uint8_t pageNumberFormat = 0;  // 0 decimal, 1 I, 2 i, 3 A, 4 a

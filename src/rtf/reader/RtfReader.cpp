@@ -36,6 +36,8 @@ bool RtfReader::Read() {
     shading_.clear();
     fallbackLeft_ = 0;
     textCount_ = 0;
+    paragraphHasContent_ = false;
+    sectionBreakPending_ = false;
     skipByteOrderMark();
     if (const int code = parse()) {
         errorCode_ = code;
@@ -118,7 +120,11 @@ int RtfReader::dispatchWord() {
         return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : readerCode(ReaderError::BinDataMissing);
     case WordKind::Property: return applyWord(kControlWords[action.row]);
     case WordKind::Destination: return dispatchDestination(kDestinations[action.row].destination);
-    case WordKind::Page: PageBreak(); return 0;
+    case WordKind::Page:
+        if (sectionBreakPending_) startSection();
+        paragraphHasContent_ = false;
+        PageBreak();
+        return 0;
     case WordKind::Unicode: return appendUnicode();
     case WordKind::Unknown: break;
     }
@@ -157,10 +163,18 @@ int RtfReader::appendUnicode() {
 
 int RtfReader::dispatchDestination(Destination destination) {
     switch (destination) {
-    case Destination::Paragraph:
-        // A writer that cannot end the paragraph has lost the document; going
-        // on would report success.
-        return Paragraph() ? 0 : readerCode(ReaderError::ParagraphRefused);
+    case Destination::Paragraph: return endParagraph();
+    case Destination::Row:
+        // LibreOffice ends a row with \row and starts the next with \trowd;
+        // Word writes a second \trowd before \row: each row is one paragraph,
+        // with no empty one between rows or before the table.
+        return paragraphHasContent_ ? endParagraph() : 0;
+    case Destination::Section: {
+        // \par\sect makes no empty paragraph, as LibreOffice reads it.
+        const int code = paragraphHasContent_ ? endParagraph() : 0;
+        sectionBreakPending_ = true;
+        return code;
+    }
     case Destination::Cell:
     case Destination::Space: return appendCharacter(' ');
     case Destination::FontTable:
@@ -188,6 +202,27 @@ int RtfReader::dispatchDestination(Destination destination) {
         return 0;
     }
     return 0;
+}
+
+int RtfReader::endParagraph() {
+    if (sectionBreakPending_) startSection();
+    paragraphHasContent_ = false;
+    // A writer that cannot end the paragraph has lost the document; going on
+    // would report success.
+    return Paragraph() ? 0 : readerCode(ReaderError::ParagraphRefused);
+}
+
+void RtfReader::contentArrives() {
+    if (sectionBreakPending_) startSection();
+    paragraphHasContent_ = true;
+}
+
+// RTF's default section break is a new page. The document has one column,
+// where a new column is a new page too (LibreOffice reads \sbkcol so); even
+// and odd pages are pages. Only \sbknone continues on the same page.
+void RtfReader::startSection() {
+    sectionBreakPending_ = false;
+    if (properties_.section.breakKind != SectionProps::kNoBreak) SectionPageBreak();
 }
 
 int RtfReader::applyWord(const ControlWordEntry& entry) {
@@ -274,6 +309,7 @@ bool RtfReader::flush() {
     textBuffer_[textCount_] = '\0';
     const std::int32_t count = textCount_;
     textCount_ = 0;
+    contentArrives();
     return Text(textBuffer_, count);
 }
 
@@ -299,6 +335,9 @@ int RtfReader::closeGroupAndAnnounce() {
     const int code = closeGroup();
     announcer_.announceCharacterDifferences(properties_.character);
     closingOutermostGroup_ = code == 0 && groups_.empty();
+    // A section break as the document's last word starts no page: what
+    // follows the document's group is stray bytes.
+    if (closingOutermostGroup_) sectionBreakPending_ = false;
     announcer_.announceParagraphDifferences(properties_.paragraph);
     closingOutermostGroup_ = false;
     return code;
@@ -316,6 +355,7 @@ int RtfReader::readPicture() {
     if (const int code = closeGroup()) return code;
     if (const int code = GroupCapture(tokenizer_).capture(word_.name, captured_)) return code;
     const std::string identifier = pictureIdentifier(captured_);
+    contentArrives();
     Picture(identifier.c_str(), captured_.c_str(), static_cast<std::int32_t>(captured_.size()));
     releaseLargeCapture();
     return 0;

@@ -105,6 +105,10 @@ public:
     virtual int StarDestination(const RtfControlWord& word);
     // For \*\do: skips the group.
     virtual int DrawingObject();
+    // A section that starts on a new page (\sect, its break kind anything but
+    // \sbknone) has its first text or paragraph end: the current paragraph,
+    // empty so far, starts a new page. Raised once per section.
+    virtual void SectionPageBreak() {}
 
 protected:
     // Text and control words are dropped while skipping, until the group
@@ -122,6 +126,9 @@ private:
     int parse();
     int dispatchWord();
     int dispatchDestination(Destination destination);
+    int endParagraph();
+    void contentArrives();
+    void startSection();
     int applyWord(const ControlWordEntry& entry);
     int appendText(std::span<const std::uint8_t> bytes);
     int appendCharacter(int code);
@@ -154,6 +161,13 @@ private:
     bool closingOutermostGroup_ = false;
     // A \shppict group was read: the \nonshppict group after it is skipped.
     bool pictureGiven_ = false;
+    // Text or a picture arrived since the last paragraph end: the table and
+    // section words end a paragraph only then.
+    bool paragraphHasContent_ = false;
+    // A \sect was read and its new section has had no text or paragraph end
+    // yet: its break kind, which usually follows (\sect\sectd\sbknone),
+    // is not known before.
+    bool sectionBreakPending_ = false;
     std::int32_t defaultFont_ = 0;
 };
 

@@ -11,7 +11,8 @@ namespace rtfqdoc {
 
 constexpr DestinationWord kDestinations[] = {
     {"par", Destination::Paragraph},       {"line", Destination::Paragraph},
-    {"trowd", Destination::Paragraph},     {"cell", Destination::Cell},
+    {"trowd", Destination::Row},           {"row", Destination::Row},
+    {"sect", Destination::Section},        {"cell", Destination::Cell},
     // Breaks and spaces that separate words: dropped, they would glue the
     // words on both sides together. The document has no columns and no line
     // breaks within a paragraph.

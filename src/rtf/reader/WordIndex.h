@@ -8,6 +8,8 @@ namespace rtfqdoc {
 // What a destination word (or a word handled like one) makes the reader do.
 enum class Destination : std::uint8_t {
     Paragraph,
+    Row,
+    Section,
     Cell,
     Space,
     FontTable,
@@ -42,6 +44,6 @@ struct DestinationWord {
     const char* keyword;
     Destination destination;
 };
-extern const DestinationWord kDestinations[46];
+extern const DestinationWord kDestinations[48];
 
 }  // namespace rtfqdoc

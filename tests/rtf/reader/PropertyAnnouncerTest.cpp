@@ -28,7 +28,7 @@ TEST(PropertyAnnouncer, AnnouncesOnlyChangesOfReportedProperties) {
          "LeftIndent 100\nRightIndent 200\nFirstLineIndent -50\nSpaceBefore 10\nSpaceAfter 20\nStyle 3\n"
          "LineSpacing 240\nLineSpacingMultiple 1\nOutlineLevel 2\n"},
         {"paragraph flags", "\\pagebb\\keep\\keepn\\keep", "PageBreakBefore 1\nKeepTogether 1\nKeepWithNext 1\n"},
-        {"section page break always announced", "\\sbkpage\\sbkpage\\sbknone", "PageBreakBefore 1\nPageBreakBefore 1\n"},
+        {"section break kinds announce nothing", "\\sbkpage\\sbkpage\\sbknone\\sectd", ""},
         {"ulnone ends underline", "a\\ul b\\ulnone c", "Text a\nUnderline 1\nText b\nUnderline 0\nText c\n"},
         {"ulnone ignores a parameter", "\\ul b\\ulnone1 c", "Underline 1\nText b\nUnderline 0\nText c\n"},
         {"ulnone when not underlined", "\\ulnone a", "Text a\n"},

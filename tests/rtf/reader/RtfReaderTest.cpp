@@ -28,12 +28,60 @@ TEST(RtfReader, SplitsTextControlWordsAndControlSymbols) {
         {"byte 0xFF is text", "a\xFF" "b", "Text a\\xFFb\n"},
         {"page", "\\page x", "PageBreak\nText x\n"},
         {"cell appends a space", "a\\cell b", "Text a\nText  b\n"},
-        {"line and trowd end paragraphs", "\\line\\trowd", "Paragraph\nParagraph\n"},
+        {"line ends paragraphs", "\\line\\line", "Paragraph\nParagraph\n"},
         {"breaks that separate words end paragraphs", "a\\column b\\softline c\\softcol d",
          "Text a\nParagraph\nText b\nParagraph\nText c\nParagraph\nText d\n"},
         {"em, en and quarter em spaces", "a\\emspace b\\enspace c\\qmspace d", "Text a\nText  b\nText  c\nText  d\n"},
         {"hidden spaces", "a{\\v\\emspace}b", "Text a\nText b\n"},
         {"clamped parameter", "\\li99999999999 x", "LeftIndent 2147483647\nText x\n"},
+    };
+    expectHooks(cases);
+}
+
+// A row is one paragraph; text after the table is a paragraph of its own.
+TEST(RtfReader, EndsTheParagraphOfATableRowAtRow) {
+    const HookCase cases[] = {
+        {"text after the last row", "x\\cell y\\cell\\row After\\par",
+         "Text x\nText  y\nText  \nParagraph\nText After\nParagraph\n"},
+        {"LibreOffice: trowd before each row, row after it",
+         "A\\par\\trowd\\pard x\\cell\\row\\trowd\\pard y\\cell\\row\\pard B\\par",
+         "Text A\nParagraph\nText x\nText  \nParagraph\nText y\nText  \nParagraph\nText B\nParagraph\n"},
+        {"Word: a second trowd before row",
+         "\\trowd\\pard x\\cell\\pard{\\trowd\\row}\\trowd\\pard y\\cell"
+         "\\pard{\\trowd\\row}\\pard B",
+         "Text x\nText  \nParagraph\nText y\nText  \nParagraph\nText B\n"},
+        {"text before trowd without par", "A\\trowd x\\cell\\row", "Text A\nParagraph\nText x\nText  \nParagraph\n"},
+        {"row without a table", "A\\row B", "Text A\nParagraph\nText B\n"},
+        {"row right after par", "A\\par\\row B", "Text A\nParagraph\nText B\n"},
+        {"hidden text is not content", "\\par{\\v x}\\row", "Paragraph\n"},
+        {"a picture is content", "{\\pict 00}\\row", "Picture [] {\\pict00}\nParagraph\n"},
+        {"control: a table without text after it", "x\\cell\\row", "Text x\nText  \nParagraph\n"},
+        {"control: par ends empty paragraphs", "\\par\\par", "Paragraph\nParagraph\n"},
+    };
+    expectHooks(cases);
+}
+
+// \sect ends the paragraph; the new section's first paragraph starts a new
+// page unless its break kind, given after \sect, is \sbknone.
+TEST(RtfReader, StartsANewPageAtASectionBreak) {
+    const HookCase cases[] = {
+        {"text on both sides", "A\\sect B", "Text A\nParagraph\nSectionPageBreak\nText B\n"},
+        {"par then sect makes no empty paragraph", "A\\par\\sect B", "Text A\nParagraph\nSectionPageBreak\nText B\n"},
+        {"Word: the kind after the section's group", "{A\\par\\sect }\\sectd\\sbknone B",
+         "Text A\nParagraph\nText B\n"},
+        {"LibreOffice: sectd alone is a page", "A\\par\\sect\\sectd\\pard B",
+         "Text A\nParagraph\nSectionPageBreak\nText B\n"},
+        {"sectd resets the kind", "\\sbknone A\\sect\\sectd B", "Text A\nParagraph\nSectionPageBreak\nText B\n"},
+        {"column, even and odd pages are pages", "A\\sect\\sbkcol B\\sect\\sbkeven C\\sect\\sbkodd D",
+         "Text A\nParagraph\nSectionPageBreak\nText B\nParagraph\nSectionPageBreak\nText C\nParagraph\n"
+         "SectionPageBreak\nText D\n"},
+        {"an empty paragraph starts the section", "A\\sect\\par B",
+         "Text A\nParagraph\nSectionPageBreak\nParagraph\nText B\n"},
+        {"two breaks in a row make one", "A\\sect\\sect B", "Text A\nParagraph\nSectionPageBreak\nText B\n"},
+        {"at the end of the document", "{A\\par\\sect}", "Text A\nParagraph\n"},
+        {"at the end without par", "{A\\sect}", "Text A\nParagraph\n"},
+        {"sbkpage is only a kind", "\\sbkpage A\\par B", "Text A\nParagraph\nText B\n"},
+        {"control: page as before", "A\\par\\page B", "Text A\nParagraph\nPageBreak\nText B\n"},
     };
     expectHooks(cases);
 }
