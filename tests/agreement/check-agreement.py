@@ -962,7 +962,7 @@ def main():
     parser.add_argument("build", help="build directory with rtfqdoc and tests/richdoc_runs")
     parser.add_argument("--corpus", default=DEFAULT_CORPUS)
     parser.add_argument("--check", action="store_true",
-                        help="exit 1 below %d%% on a property, or on a TextEdit paragraph count"
+                        help="exit 1 below %d%%%% on a property, or on a TextEdit paragraph count"
                              % round(BAR * 100))
     parser.add_argument("--worst", type=int, default=5, help="files listed per property (default 5)")
     parser.add_argument("--examples", action="store_true",
