@@ -29,9 +29,12 @@ bool startsAsRtf(PushbackReader& reader) {
 
 // In the command line's words, from the one table that names each reader
 // failure.
-Result rtfRefused(int code, std::uint64_t offset) {
+Result rtfRefused(const RtfImporter& importer, std::uint64_t offset) {
     Result result = failure(Status::RtfFailed, "", offset);
-    result.message = describe(Failure{.problem = Problem::RtfRefused, .readerCode = code, .offset = offset});
+    result.message = describe(Failure{.problem = Problem::RtfRefused,
+                                      .readerCode = importer.errorCode(),
+                                      .readerCause = importer.failureCause(),
+                                      .offset = offset});
     return result;
 }
 }  // namespace
@@ -55,7 +58,7 @@ Result convert(InputStream& rtf, OutputTarget& output, const ConvertOptions& opt
         if (!importer.Read()) {
             if (builder.tooLarge())
                 return failure(Status::WriteFailed, "the document does not fit the 65,535 records of a Palm database");
-            return rtfRefused(importer.errorCode(), reader.offset());
+            return rtfRefused(importer, reader.offset());
         }
 
         OutputStream* out = output.open();

@@ -79,7 +79,10 @@ ExitStatus convert(const char* inputPath, const char* outputPath, const char* ti
             failure.problem = Problem::TooManyRecords;
             return ExitStatus::WriteFailed;
         }
-        failure = {.problem = Problem::RtfRefused, .readerCode = importer.errorCode(), .offset = reader.offset()};
+        failure = {.problem = Problem::RtfRefused,
+                   .readerCode = importer.errorCode(),
+                   .readerCause = importer.failureCause(),
+                   .offset = reader.offset()};
         return ExitStatus::RtfFailed;
     }
 

@@ -32,22 +32,38 @@ constexpr ProblemWords kProblemWords[] = {
 };
 
 struct ReaderWords {
-    ReaderError code;
+    ReaderError cause;
     const char* words;
 };
 
-// Several reader failures share a code; each code says what they have in
-// common.
+// Every cause of the reader's that stops it, each in its own words.
 constexpr ReaderWords kReaderWords[] = {
     {ReaderError::UnopenedGroupClosed, "a closing brace with no group open (unbalanced braces)"},
     {ReaderError::GroupsLeftOpen, "the file ends with groups still open (unbalanced braces)"},
     {ReaderError::MalformedPropertyRow, "a malformed property table row"},
     {ReaderError::BinWithoutParameter, "\\bin without a byte count"},
-    {ReaderError::FontNameTooLong, "a font name over 255 characters, or a group over 2 GB"},
-    {ReaderError::FontTableSyntax,
-     "a broken font or colour table, a control word cut off at the end, or \\bin data missing"},
+    {ReaderError::FontNameTooLong, "a font name over 255 characters"},
+    {ReaderError::CaptureTooLarge, "a picture, style sheet or other group kept whole that is over 2 GB"},
+    {ReaderError::TextRefused, "the document being written refused the text"},
+    {ReaderError::ParagraphRefused, "the document being written refused a paragraph"},
+    {ReaderError::UnreadableControlWord, "a control word cut off at the end of the file"},
+    {ReaderError::BinDataMissing, "\\bin data missing (the file ends first, or the byte count is negative)"},
+    {ReaderError::FontTableSyntax, "a broken font table (an entry without its \\f number, or a stray character)"},
+    {ReaderError::ColorTableSyntax, "a broken colour table (an entry without all of red, green and blue)"},
     {ReaderError::EndInsideDestination,
      "the file ends inside the font table, the colour table or another group read whole"},
+};
+
+struct CodeWords {
+    int code;
+    const char* words;
+};
+
+// A code that stands for several causes, when only the code is known.
+constexpr CodeWords kSharedCodeWords[] = {
+    {readerCode(ReaderError::FontNameTooLong), "a font name over 255 characters, or a group over 2 GB"},
+    {readerCode(ReaderError::FontTableSyntax),
+     "a broken font or colour table, a control word cut off at the end, or \\bin data missing"},
 };
 
 struct FaultWords {
@@ -69,9 +85,14 @@ constexpr FaultWords kFaultWords[] = {
 
 }  // namespace
 
-const char* rtfReaderReason(int code) {
+const char* rtfReaderReason(int code, ReaderError cause) {
+    if (cause != ReaderError::None && readerCode(cause) == code)
+        for (const ReaderWords& entry : kReaderWords)
+            if (entry.cause == cause) return entry.words;
+    for (const CodeWords& entry : kSharedCodeWords)
+        if (entry.code == code) return entry.words;
     for (const ReaderWords& entry : kReaderWords)
-        if (readerCode(entry.code) == code) return entry.words;
+        if (readerCode(entry.cause) == code) return entry.words;
     return "the reader stopped";
 }
 
@@ -101,7 +122,7 @@ std::string describe(const Failure& failure) {
             return std::string("reading failed: ") +
                    (failure.systemError != 0 ? std::strerror(failure.systemError) : "the input ended in an error");
         case Problem::RtfRefused:
-            return "RTF refused at byte " + std::to_string(failure.offset) + ": " + rtfReaderReason(failure.readerCode);
+            return "RTF refused at byte " + std::to_string(failure.offset) + ": " + rtfReaderReason(failure.readerCode, failure.readerCause);
         case Problem::DatabaseRefused:
             if (failure.fault == Fault::UnknownCompression)
                 return "unknown compression " + std::to_string(failure.compression) +

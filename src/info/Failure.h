@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pdb/PalmDatabase.h"
+#include "rtf/reader/ReaderError.h"
 
 namespace rtfqdoc {
 
@@ -16,7 +17,7 @@ enum class Problem {
     SystemError,              // systemError holds errno
     NotRtf,                   // not a failure: the file is skipped
     ReadFailed,               // a read of the input failed: systemError
-    RtfRefused,               // readerCode and offset
+    RtfRefused,               // readerCode, readerCause and offset
     DatabaseRefused,          // fault (and compression for an unknown one)
     TextAreaUncertain,        // -c cannot tell which records are text
     RecordDoesNotDecompress,  // record
@@ -40,6 +41,7 @@ struct Failure {
     unsigned compression = 0;
     unsigned record = 0;
     int readerCode = 0;
+    ReaderError readerCause = ReaderError::None;  // when the reader knows it
     std::uint64_t offset = 0;
 
     bool failed() const { return problem != Problem::None && problem != Problem::NotRtf; }
@@ -50,9 +52,10 @@ struct Failure {
 // open (unbalanced braces)", the system's own words for a system error.
 std::string describe(const Failure& failure);
 
-// The words for one RTF reader failure code (see RtfReader), and for one
-// database read fault.
-const char* rtfReaderReason(int code);
+// The words for one RTF reader failure (see RtfReader): its cause's own
+// when the cause is known and has that code, else those of everything the
+// code stands for. And the words for one database read fault.
+const char* rtfReaderReason(int code, ReaderError cause = ReaderError::None);
 const char* databaseFaultReason(PalmDatabase::ReadFault fault);
 
 // The failure a database's failed read left behind, with the compression

@@ -59,6 +59,8 @@ TEST(Diagnostics, EachFailureNamesItsFileAndReasonOnStandardError) {
     writeText(folder.file("open.rtf"), "{\\rtf1 {\\b x}");
     writeText(folder.file("closed.rtf"), "{\\rtf1 x}}");
     writeText(folder.file("fonts.rtf"), "{\\rtf1{\\fonttbl{\\f0 Arial;}");
+    writeText(folder.file("colours.rtf"), "{\\rtf1{\\colortbl;\\red255\\green0;}x}");
+    writeText(folder.file("bin.rtf"), "{\\rtf1 x\\bin9 ab}");
     writeText(folder.file("short.pdb"), "too short for a header");
     // Compressed text: record 1 a literal, record 2 a back-reference with
     // nothing before it.
@@ -104,6 +106,17 @@ TEST(Diagnostics, EachFailureNamesItsFileAndReasonOnStandardError) {
          5,
          "rtfqdoc: @/fonts.rtf: RTF refused at byte 27: the file ends inside the font table, the colour table or "
          "another group read whole\n"},
+        // These two share the reader's code 10, and each says its own.
+        {"colour table entry cut short",
+         {"@/colours.rtf", "@/x.pdb", "T"},
+         5,
+         "rtfqdoc: @/colours.rtf: RTF refused at byte 32: a broken colour table (an entry without all of red, green "
+         "and blue)\n"},
+        {"bin data missing",
+         {"@/bin.rtf", "@/x.pdb", "T"},
+         5,
+         "rtfqdoc: @/bin.rtf: RTF refused at byte 17: \\bin data missing (the file ends first, or the byte count is "
+         "negative)\n"},
         {"empty title",
          {"@/good.rtf", "@/x.pdb", ""},
          4,

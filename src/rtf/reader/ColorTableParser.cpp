@@ -33,7 +33,7 @@ int ColorTableParser::read() {
     Entry entry;
     for (;;) {
         c = tokenizer_.nextSignificant();
-        if (c < 0) return readerCode(ReaderError::EndInsideDestination);
+        if (c < 0) return reader_.fail(ReaderError::EndInsideDestination);
         if (c == '}') {
             reader_.ColorTableEnd();
             return 0;
@@ -42,7 +42,7 @@ int ColorTableParser::read() {
             if (entry.empty) {
                 palette_.addAutomatic();
             } else {
-                if (!entry.complete()) return readerCode(ReaderError::ColorTableSyntax);
+                if (!entry.complete()) return reader_.fail(ReaderError::ColorTableSyntax);
                 palette_.addColor(entry.value[0], entry.value[1], entry.value[2]);
                 if (hideFirst)
                     hideFirst = false;
@@ -66,7 +66,7 @@ int ColorTableParser::read() {
             }
         } bytes{{}, tokenizer_};
         WordShape shape;
-        if (!scanControlWord(bytes, shape)) return readerCode(ReaderError::EndInsideDestination);
+        if (!scanControlWord(bytes, shape)) return reader_.fail(ReaderError::EndInsideDestination);
         if (shape.symbol()) {
             // An entry ends at ";" and the table at "}" even right after a
             // backslash.

@@ -49,13 +49,13 @@ int FontTableParser::read() {
     int depth = 1;
     while (depth > 0) {
         switch (tokenizer_.nextSignificant()) {
-        case -1: return readerCode(ReaderError::EndInsideDestination);
+        case -1: return reader_.fail(ReaderError::EndInsideDestination);
         case '\\':
             if (const int code = readEntry()) return code;
             break;
         case '{': ++depth; break;
         case '}': --depth; break;
-        default: return readerCode(ReaderError::FontTableSyntax);
+        default: return reader_.fail(ReaderError::FontTableSyntax);
         }
     }
     reader_.FontTableEnd();
@@ -69,11 +69,11 @@ int FontTableParser::readEntry() {
     // character set.
     Entry entry{macDocument_, unicodeFallback_, 0};
     length_ = 0;
-    GroupCapture nested(tokenizer_);
+    GroupCapture nested(tokenizer_, reader_);
     // The words and groups before the name; a character word (\'e9, \{,
     // \u233 ...) is the name's first character.
     for (int c = '\\';; c = tokenizer_.nextSignificant()) {
-        if (c < 0) return readerCode(ReaderError::EndInsideDestination);
+        if (c < 0) return reader_.fail(ReaderError::EndInsideDestination);
         if (c == '{') {
             if (const int code = nested.discard()) return code;
             continue;
@@ -82,10 +82,10 @@ int FontTableParser::readEntry() {
             tokenizer_.pushBack(c);
             break;
         }
-        if (!tokenizer_.readControlWord(word_)) return readerCode(ReaderError::UnreadableControlWord);
+        if (!tokenizer_.readControlWord(word_)) return reader_.fail(ReaderError::UnreadableControlWord);
         const WordKind kind = classify(word_, tokenizer_.nameLength()).kind;
         if (isCharacterWord(kind)) {
-            if (!numbered) return readerCode(ReaderError::FontTableSyntax);
+            if (!numbered) return reader_.fail(ReaderError::FontTableSyntax);
             if (const int code = readNameWord(entry)) return code;
             break;
         }
@@ -96,13 +96,13 @@ int FontTableParser::readEntry() {
             return code;
         }
     }
-    if (!numbered) return readerCode(ReaderError::FontTableSyntax);
+    if (!numbered) return reader_.fail(ReaderError::FontTableSyntax);
 
     for (;;) {
         if (const int code = appendRaw(tokenizer_.takeRun(kNameStops), entry)) return code;
         const int c = tokenizer_.next();
         switch (c) {
-        case -1: return readerCode(ReaderError::EndInsideDestination);
+        case -1: return reader_.fail(ReaderError::EndInsideDestination);
         case ';':
             name_[length_] = '\0';
             reader_.FontTableEntry(number, name_);
@@ -111,7 +111,7 @@ int FontTableParser::readEntry() {
             if (const int code = nested.discard()) return code;
             break;
         case '\\':
-            if (!tokenizer_.readControlWord(word_)) return readerCode(ReaderError::UnreadableControlWord);
+            if (!tokenizer_.readControlWord(word_)) return reader_.fail(ReaderError::UnreadableControlWord);
             if (const int code = readNameWord(entry)) return code;
             break;
         case '\0':
@@ -158,7 +158,7 @@ int FontTableParser::readOtherWord(Entry& entry, WordKind kind) {
         if (!word_.hasParameter || word_.parameter < 0) return 0;
         return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter))
                    ? 0
-                   : readerCode(ReaderError::EndInsideDestination);
+                   : reader_.fail(ReaderError::EndInsideDestination);
     }
     if (!word_.hasParameter) return 0;
     if (wordIs("fcharset")) entry.mac = word_.parameter == kMacCharset;
@@ -171,7 +171,7 @@ int FontTableParser::appendRaw(std::span<const std::uint8_t> bytes, Entry& entry
     if (!entry.mac && entry.fallbackLeft == 0) {
         // The usual name: copied whole.
         if (bytes.size() > static_cast<std::size_t>(kMaxNameLength - length_))
-            return readerCode(ReaderError::FontNameTooLong);
+            return reader_.fail(ReaderError::FontNameTooLong);
         std::memcpy(name_ + length_, bytes.data(), bytes.size());
         length_ += static_cast<int>(bytes.size());
         return 0;
@@ -190,7 +190,7 @@ int FontTableParser::appendCharacter(int code, bool translate, Entry& entry) {
     // A zero would end the name; the Mac table gives it for bytes that are
     // no character.
     if (code == 0) return 0;
-    if (length_ == kMaxNameLength) return readerCode(ReaderError::FontNameTooLong);
+    if (length_ == kMaxNameLength) return reader_.fail(ReaderError::FontNameTooLong);
     name_[length_++] = static_cast<char>(code);
     return 0;
 }

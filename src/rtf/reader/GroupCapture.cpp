@@ -1,5 +1,6 @@
 #include "rtf/reader/GroupCapture.h"
 #include "rtf/reader/ReaderError.h"
+#include "rtf/reader/RtfReader.h"
 
 #include <algorithm>
 #include <limits>
@@ -43,9 +44,9 @@ int GroupCapture::scan(Sink&& sink) {
     int depth = 0;
     for (;;) {
         sink(tokenizer_.takeRun(kCaptureStops));
-        if (sink.full) return readerCode(ReaderError::CaptureTooLarge);
+        if (sink.full) return reader_.fail(ReaderError::CaptureTooLarge);
         const int c = tokenizer_.next();
-        if (c < 0) return readerCode(ReaderError::EndInsideDestination);
+        if (c < 0) return reader_.fail(ReaderError::EndInsideDestination);
         sink(c);
         if (c == '{') {
             ++depth;
@@ -75,12 +76,12 @@ int GroupCapture::copyControlWord(Sink& sink) {
         void digit(int c, std::size_t) { sink(c); }
     } bytes{{}, tokenizer_, sink};
     WordShape shape;
-    if (!scanControlWord(bytes, shape)) return readerCode(ReaderError::EndInsideDestination);
+    if (!scanControlWord(bytes, shape)) return reader_.fail(ReaderError::EndInsideDestination);
     if (shape.symbol()) {
         sink(shape.first);
         return 0;  // an escaped brace or backslash counts for nothing
     }
-    if (shape.end < 0) return readerCode(ReaderError::EndInsideDestination);
+    if (shape.end < 0) return reader_.fail(ReaderError::EndInsideDestination);
     if (shape.end == ' ')
         sink(shape.end);
     else
@@ -94,11 +95,11 @@ int GroupCapture::copyControlWord(Sink& sink) {
             left -= static_cast<std::int64_t>(block.size());
         } else {
             const int c = tokenizer_.next();
-            if (c < 0) return readerCode(ReaderError::EndInsideDestination);
+            if (c < 0) return reader_.fail(ReaderError::EndInsideDestination);
             sink(c);
             --left;
         }
-        if (sink.full) return readerCode(ReaderError::CaptureTooLarge);
+        if (sink.full) return reader_.fail(ReaderError::CaptureTooLarge);
     }
     return 0;
 }

@@ -14,9 +14,12 @@ namespace rtfqdoc {
 // an escaped "\{", "\}" or "\\" does not count, and the data of a \binN word
 // is taken as N raw bytes whatever they hold. The text grows geometrically,
 // so a picture of many megabytes costs about its size.
+class RtfReader;
+
 class GroupCapture {
 public:
-    explicit GroupCapture(RtfTokenizer& tokenizer) : tokenizer_(tokenizer) {}
+    // A failure's cause is noted in reader.
+    GroupCapture(RtfTokenizer& tokenizer, RtfReader& reader) : tokenizer_(tokenizer), reader_(reader) {}
 
     // Replaces text by the group rebuilt from its start: "{" (unless name
     // starts with one), "\" (unless name starts with one), name, then the
@@ -39,6 +42,7 @@ private:
     int copyControlWord(Sink& sink);
 
     RtfTokenizer& tokenizer_;
+    RtfReader& reader_;
 };
 
 // The identifier of a picture group: the bytes from one byte after the first

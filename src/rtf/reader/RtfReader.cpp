@@ -38,12 +38,22 @@ bool RtfReader::Read() {
     textCount_ = 0;
     paragraphHasContent_ = false;
     sectionBreakPending_ = false;
+    failureCause_ = ReaderError::None;
     skipByteOrderMark();
     if (const int code = parse()) {
         errorCode_ = code;
+        // A hook's result stopped it: the cause noted on the way, if any, was
+        // not what ended the read.
+        if (readerCode(failureCause_) != code) failureCause_ = ReaderError::None;
         return false;
     }
+    failureCause_ = ReaderError::None;
     return true;
+}
+
+int RtfReader::fail(ReaderError cause) {
+    failureCause_ = cause;
+    return readerCode(cause);
 }
 
 // Editors that save RTF as UTF-8 put a byte-order mark before "{\rtf"; it is
@@ -65,8 +75,8 @@ int RtfReader::parse() {
         int code = 0;
         switch (c) {
         case -1:
-            if (!flush()) return readerCode(ReaderError::TextRefused);
-            return groups_.empty() ? 0 : readerCode(ReaderError::GroupsLeftOpen);
+            if (!flush()) return fail(ReaderError::TextRefused);
+            return groups_.empty() ? 0 : fail(ReaderError::GroupsLeftOpen);
         case '\0':
         case '\n':
         case '\r':
@@ -75,9 +85,9 @@ int RtfReader::parse() {
         // one that fails on a full buffer: carrying on would lose the text
         // and still report success.
         // Most markup follows other markup, with no text to hand on.
-        case '\\': code = textCount_ == 0 || flush() ? dispatchWord() : readerCode(ReaderError::TextRefused); break;
-        case '{': code = textCount_ == 0 || flush() ? openGroup() : readerCode(ReaderError::TextRefused); break;
-        case '}': code = textCount_ == 0 || flush() ? closeGroupAndAnnounce() : readerCode(ReaderError::TextRefused); break;
+        case '\\': code = textCount_ == 0 || flush() ? dispatchWord() : fail(ReaderError::TextRefused); break;
+        case '{': code = textCount_ == 0 || flush() ? openGroup() : fail(ReaderError::TextRefused); break;
+        case '}': code = textCount_ == 0 || flush() ? closeGroupAndAnnounce() : fail(ReaderError::TextRefused); break;
         default:
             if (skipping_) break;
             if (fallbackLeft_ > 0) {
@@ -92,14 +102,14 @@ int RtfReader::parse() {
 }
 
 int RtfReader::dispatchWord() {
-    if (!tokenizer_.readControlWord(word_)) return readerCode(ReaderError::UnreadableControlWord);
+    if (!tokenizer_.readControlWord(word_)) return fail(ReaderError::UnreadableControlWord);
     if (skipping_) {
         // \bin data stays binary in a skipped group: read as RTF, its bytes
         // would open and close groups (LibreOffice skips shape results this
         // way). No other word of a skipped group needs looking up.
         const bool bin = tokenizer_.nameLength() == 3 && std::memcmp(word_.name, "bin", 3) == 0;
         if (bin && word_.hasParameter && word_.parameter >= 0)
-            return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : readerCode(ReaderError::BinDataMissing);
+            return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : fail(ReaderError::BinDataMissing);
         return 0;
     }
     const WordAction action = findWord(tokenizer_.nameKey());
@@ -115,9 +125,9 @@ int RtfReader::dispatchWord() {
     }
     case WordKind::Special: return appendCharacter(specialChars_[action.row].code);
     case WordKind::Bin:
-        if (!word_.hasParameter) return readerCode(ReaderError::BinWithoutParameter);
-        if (word_.parameter < 0) return readerCode(ReaderError::BinDataMissing);
-        return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : readerCode(ReaderError::BinDataMissing);
+        if (!word_.hasParameter) return fail(ReaderError::BinWithoutParameter);
+        if (word_.parameter < 0) return fail(ReaderError::BinDataMissing);
+        return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : fail(ReaderError::BinDataMissing);
     case WordKind::Property: return applyWord(kControlWords[action.row]);
     case WordKind::Destination: return dispatchDestination(kDestinations[action.row].destination);
     case WordKind::Page:
@@ -142,9 +152,9 @@ int RtfReader::skipFallbackWord(WordKind kind) {
         return 0;
     }
     case WordKind::Bin:
-        if (!word_.hasParameter) return readerCode(ReaderError::BinWithoutParameter);
-        if (word_.parameter < 0) return readerCode(ReaderError::BinDataMissing);
-        return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : readerCode(ReaderError::BinDataMissing);
+        if (!word_.hasParameter) return fail(ReaderError::BinWithoutParameter);
+        if (word_.parameter < 0) return fail(ReaderError::BinDataMissing);
+        return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter)) ? 0 : fail(ReaderError::BinDataMissing);
     default: return 0;
     }
 }
@@ -209,7 +219,7 @@ int RtfReader::endParagraph() {
     paragraphHasContent_ = false;
     // A writer that cannot end the paragraph has lost the document; going on
     // would report success.
-    return Paragraph() ? 0 : readerCode(ReaderError::ParagraphRefused);
+    return Paragraph() ? 0 : fail(ReaderError::ParagraphRefused);
 }
 
 void RtfReader::contentArrives() {
@@ -243,7 +253,7 @@ int RtfReader::applyWord(const ControlWordEntry& entry) {
         case PropertyGroup::Paragraph: action.field<ParaProps>().write(properties_.paragraph, value); break;
         case PropertyGroup::Section: action.field<SectionProps>().write(properties_.section, value); break;
         case PropertyGroup::Document: action.field<DocProps>().write(properties_.document, value); break;
-        default: return readerCode(ReaderError::MalformedPropertyRow);
+        default: return fail(ReaderError::MalformedPropertyRow);
         }
         return announcer_.announceWord(entry, value, word_, properties_.paragraph);
     case PropertyActionKind::Reset:
@@ -263,10 +273,10 @@ int RtfReader::applyWord(const ControlWordEntry& entry) {
             announcer_.announceParagraphDifferences(properties_.paragraph);
             return 0;
         case PropertyGroup::Section: properties_.section = SectionProps{}; return 0;
-        default: return readerCode(ReaderError::MalformedPropertyRow);
+        default: return fail(ReaderError::MalformedPropertyRow);
         }
     }
-    return readerCode(ReaderError::MalformedPropertyRow);
+    return fail(ReaderError::MalformedPropertyRow);
 }
 
 int RtfReader::appendText(std::span<const std::uint8_t> bytes) {
@@ -287,7 +297,7 @@ int RtfReader::appendText(std::span<const std::uint8_t> bytes) {
         std::memcpy(textBuffer_ + textCount_, bytes.data(), count);
         textCount_ += static_cast<std::int32_t>(count);
         bytes = bytes.subspan(count);
-        if (textCount_ == kMaxText && !flush()) return readerCode(ReaderError::TextRefused);
+        if (textCount_ == kMaxText && !flush()) return fail(ReaderError::TextRefused);
     }
     return 0;
 }
@@ -300,7 +310,7 @@ int RtfReader::appendCharacter(int code) {
 int RtfReader::appendByte(int code) {
     if (code == 0 || properties_.character.hidden) return 0;
     textBuffer_[textCount_++] = static_cast<char>(code);
-    if (textCount_ == kMaxText && !flush()) return readerCode(ReaderError::TextRefused);
+    if (textCount_ == kMaxText && !flush()) return fail(ReaderError::TextRefused);
     return 0;
 }
 
@@ -321,7 +331,7 @@ int RtfReader::openGroup() {
 
 int RtfReader::closeGroup() {
     fallbackLeft_ = 0;
-    if (groups_.empty()) return readerCode(ReaderError::UnopenedGroupClosed);
+    if (groups_.empty()) return fail(ReaderError::UnopenedGroupClosed);
     if (groups_.top().skipping != skipping_)
         if (const int code = GroupSkipChanged(skipping_)) return code;
     announcer_.adopt(properties_.character, properties_.paragraph);
@@ -345,7 +355,7 @@ int RtfReader::closeGroupAndAnnounce() {
 
 int RtfReader::captureDestination(const char* name, void (RtfReader::*hook)(const char*)) {
     if (const int code = closeGroup()) return code;
-    if (const int code = GroupCapture(tokenizer_).capture(name, captured_)) return code;
+    if (const int code = GroupCapture(tokenizer_, *this).capture(name, captured_)) return code;
     (this->*hook)(captured_.c_str());
     releaseLargeCapture();
     return 0;
@@ -353,7 +363,7 @@ int RtfReader::captureDestination(const char* name, void (RtfReader::*hook)(cons
 
 int RtfReader::readPicture() {
     if (const int code = closeGroup()) return code;
-    if (const int code = GroupCapture(tokenizer_).capture(word_.name, captured_)) return code;
+    if (const int code = GroupCapture(tokenizer_, *this).capture(word_.name, captured_)) return code;
     const std::string identifier = pictureIdentifier(captured_);
     contentArrives();
     Picture(identifier.c_str(), captured_.c_str(), static_cast<std::int32_t>(captured_.size()));
@@ -370,7 +380,7 @@ void RtfReader::releaseLargeCapture() {
 
 int RtfReader::readBookmark() {
     if (const int code = closeGroup()) return code;
-    if (const int code = GroupCapture(tokenizer_).capture("", captured_)) return code;
+    if (const int code = GroupCapture(tokenizer_, *this).capture("", captured_)) return code;
     // A bookmark with no letter or digit in its name could never be found
     // again: it is not raised.
     const std::string name = bookmarkName(captured_);
@@ -391,14 +401,14 @@ void RtfReader::Charset(bool mac) {
 
 int RtfReader::StarDestination(const RtfControlWord&) {
     const int c = tokenizer_.next();
-    if (c < 0) return readerCode(ReaderError::EndInsideDestination);
+    if (c < 0) return fail(ReaderError::EndInsideDestination);
     if (c != '\\') {
         tokenizer_.pushBack(c);
         skipping_ = true;
         return 0;
     }
     RtfControlWord word;
-    if (!tokenizer_.readControlWord(word)) return readerCode(ReaderError::UnreadableControlWord);
+    if (!tokenizer_.readControlWord(word)) return fail(ReaderError::UnreadableControlWord);
     const std::string_view name(word.name, tokenizer_.nameLength());
     if (name == "do") return DrawingObject();
     if (name == "bkmkstart") return readBookmark();

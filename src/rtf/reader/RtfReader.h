@@ -35,7 +35,8 @@ namespace rtfqdoc {
 // 0 for none (white, an empty entry); \highlightN without such an entry
 // raises N itself, and \chcbpatN raises 0.
 //
-// Read answers false and leaves a code in errorCode(), a ReaderError:
+// Read answers false and leaves a code in errorCode(), the readerCode() of
+// the ReaderError that failureCause() names:
 //   1  UnopenedGroupClosed: a "}" with no open group
 //   3  GroupsLeftOpen: the input ended with groups still open
 //   5  MalformedPropertyRow (cannot arise from the tables)
@@ -49,7 +50,9 @@ namespace rtfqdoc {
 //   12 EndInsideDestination: the input ended inside the font table, the
 //      colour table, a captured group or after \*
 //   any other: the non-zero result of GroupOpened, GroupSkipChanged,
-//      UnknownWord, StarDestination, DrawingObject or DefaultFontWord.
+//      UnknownWord, StarDestination, DrawingObject or DefaultFontWord
+//      (failureCause() is then None, unless the result is the code of the
+//      reader's own failure that the hook passed on).
 // A malformed \' escape records MalformedHexEscape, 4 (EndInsideHexEscape,
 // 12, at the end of input) without stopping: the escape yields no character
 // and reaches UnknownWord (inside a \u escape's fallback it is dropped
@@ -60,6 +63,10 @@ public:
     explicit RtfReader(PushbackReader* source);
 
     bool Read() override;
+    // Which of the reader's own causes ended the last Read, where a code
+    // stands for several; None after a success or when a hook's result
+    // stopped it.
+    ReaderError failureCause() const { return failureCause_; }
 
     // The hooks RtfReader adds, in slot order. A code result of 0 goes on;
     // anything else stops Read with that code.
@@ -122,6 +129,14 @@ protected:
     bool closingOutermostGroup() const { return closingOutermostGroup_; }
 
 private:
+    // The parts that read a table or a group whole fail through the reader,
+    // so that the cause is noted wherever the failure arises.
+    friend class FontTableParser;
+    friend class ColorTableParser;
+    friend class GroupCapture;
+    // Notes cause and answers its code.
+    int fail(ReaderError cause);
+
     void skipByteOrderMark();
     int parse();
     int dispatchWord();
@@ -169,6 +184,7 @@ private:
     // is not known before.
     bool sectionBreakPending_ = false;
     std::int32_t defaultFont_ = 0;
+    ReaderError failureCause_ = ReaderError::None;
 };
 
 }  // namespace rtfqdoc
