@@ -6,7 +6,10 @@
 // rtfqdoc-core.js and is compiled as it loads.
 (function (root, factory) {
   if (typeof module === 'object' && module.exports) {
-    module.exports = factory(require('./rtfqdoc-core.js'));
+    const { convert, decode, compress, info, preview, RtfqdocError, PALM_EPOCH_OFFSET } = factory(require('./rtfqdoc-core.js'));
+    // Named one by one, so that Node finds the names for an ES module's
+    // import { convert } from 'rtfqdoc', as the declarations promise.
+    module.exports = { convert, decode, compress, info, preview, RtfqdocError, PALM_EPOCH_OFFSET };
   } else {
     root.rtfqdoc = factory(root.createRtfqdocCore);
   }

@@ -36,6 +36,16 @@ process.stdout.write(JSON.stringify({
 }));
 `;
 
+// The same package imported by an ES module, by name.
+const ESM_SCRIPT = `
+import { convert, info, RtfqdocError, PALM_EPOCH_OFFSET } from 'rtfqdoc';
+import rtfqdoc from 'rtfqdoc';
+const pdb = convert(new TextEncoder().encode('{\\\\rtf1 Hello.\\\\par}'), { title: 'ESM' });
+let refused = '';
+try { convert(new TextEncoder().encode('{\\\\rtf1 {'), { title: 'x' }); } catch (error) { refused = error instanceof RtfqdocError ? error.code : 'other'; }
+process.stdout.write(JSON.stringify({ name: info(pdb).name, refused, epoch: PALM_EPOCH_OFFSET, same: rtfqdoc.convert === convert }));
+`;
+
 test('npm pack gives a package that installs offline into an empty folder and works from Node', { skip: missing }, () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'rtfqdoc-package-'));
   try {
@@ -57,6 +67,10 @@ test('npm pack gives a package that installs offline into an empty folder and wo
     const result = JSON.parse(execFileSync('node', ['use.js', sample, native], { cwd: user, encoding: 'utf8' }));
     assert.deepStrictEqual(result, { same: true, name: 'sample', preview: true, refused: { code: 'RtfFailed', offset: result.refused.offset } });
     assert.strictEqual(typeof result.refused.offset, 'number');
+
+    fs.writeFileSync(path.join(user, 'use.mjs'), ESM_SCRIPT);
+    const imported = JSON.parse(execFileSync('node', ['use.mjs'], { cwd: user, encoding: 'utf8' }));
+    assert.deepStrictEqual(imported, { name: 'ESM', refused: 'RtfFailed', epoch: 2082844800, same: true });
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
   }
