@@ -34,7 +34,7 @@ public:
 
     // The offset the next byte goes to: every byte stored, and the rest of
     // the chunks that place skipped.
-    std::size_t size() const { return index_ * ChunkSize + static_cast<std::size_t>(write_ - begin_); }
+    std::size_t size() const { return reinterpret_cast<std::uintptr_t>(write_) - origin_; }
     bool empty() const { return size() == 0; }
 
     // Adds a byte at the end. Running out of memory throws std::bad_alloc
@@ -84,7 +84,7 @@ public:
     template <class Piece>
     bool forEachPiece(std::size_t offset, std::size_t length, Piece piece) const {
         const std::size_t stored = size();
-        if (offset > stored || length > stored - offset || offset / ChunkSize < released_) return length == 0;
+        if (offset > stored || length > stored - offset || offset < released_ * ChunkSize) return length == 0;
         while (length > 0) {
             const std::size_t within = offset % ChunkSize;
             const std::size_t size = std::min(length, ChunkSize - within);
@@ -134,6 +134,7 @@ private:
     void enter(std::size_t index, std::size_t offset) {
         index_ = index;
         begin_ = chunks_[index].get();
+        origin_ = reinterpret_cast<std::uintptr_t>(begin_) - index * ChunkSize;
         write_ = begin_ + offset;
         end_ = begin_ + ChunkSize;
     }
@@ -141,6 +142,7 @@ private:
     void leave(std::size_t index) {
         index_ = index;
         begin_ = write_ = end_ = nullptr;
+        origin_ = std::uintptr_t{0} - index * ChunkSize;
     }
     void advance() {
         const std::size_t next = begin_ ? index_ + 1 : index_;
@@ -163,8 +165,11 @@ private:
     std::size_t released_ = 0;  // chunks [0, released_) are freed
     // The chunk bytes go to: write_ is the next byte in it, begin_ and end_
     // its bounds; all null when none is open and the next byte starts chunk
-    // index_.
+    // index_. origin_ is where offset 0 would lie were every chunk the one
+    // open (wrapping), so that the size is one subtraction on the way to
+    // every read.
     std::size_t index_ = 0;
+    std::uintptr_t origin_ = 0;
     std::uint8_t* begin_ = nullptr;
     std::uint8_t* write_ = nullptr;
     std::uint8_t* end_ = nullptr;

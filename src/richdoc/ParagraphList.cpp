@@ -72,23 +72,6 @@ void ParagraphList::append(const char* data, std::size_t length) {
     }
 }
 
-void ParagraphList::storeText(const char* data, std::size_t length) {
-    while (length > 0) {
-        const std::size_t within = textLength_ % kTextChunk;
-        if (within == 0) textChunks_.push_back(std::make_unique_for_overwrite<char[]>(kTextChunk));
-        const std::size_t size = std::min(length, kTextChunk - within);
-        std::memcpy(textChunks_.back().get() + within, data, size);
-        textLength_ += size;
-        data += size;
-        length -= size;
-    }
-}
-
-void ParagraphList::releaseTextBefore(std::size_t offset) {
-    for (const std::size_t whole = std::min(offset, textLength_) / kTextChunk; releasedChunks_ < whole; ++releasedChunks_)
-        textChunks_[releasedChunks_].reset();
-}
-
 void ParagraphList::releaseLogBefore(std::size_t offset) {
     for (const std::size_t whole = std::min(offset, logLength_) / kLogChunk; releasedLogChunks_ < whole;
          ++releasedLogChunks_)
@@ -97,8 +80,8 @@ void ParagraphList::releaseLogBefore(std::size_t offset) {
 
 std::string ParagraphList::text() const {
     std::string all;
-    all.reserve(textLength_);
-    forEachTextPiece(0, textLength_, [&all](const char* data, std::size_t size) {
+    all.reserve(text_.size());
+    forEachTextPiece(0, text_.size(), [&all](const char* data, std::size_t size) {
         all.append(data, size);
         return true;
     });
@@ -106,7 +89,7 @@ std::string ParagraphList::text() const {
 }
 
 void ParagraphList::appendToLastRun(const char* data, std::size_t length) {
-    storeText(data, length);
+    text_.append(data, length);
     while (length > 0) {
         if (last_.length == kMaxRunLength) appendRun(last_.format);
         std::size_t room = kMaxRunLength - last_.length;

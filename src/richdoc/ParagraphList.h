@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "doc/RichDocFormat.h"
+#include "io/ChunkedBytes.h"
 
 namespace rtfqdoc {
 
@@ -80,7 +81,7 @@ public:
     // Every run, also the empty ones that are not written.
     std::size_t runCount() const { return runCount_; }
     // The length of every run text together.
-    std::size_t textLength() const { return textLength_; }
+    std::size_t textLength() const { return text_.size(); }
     // The bytes the paragraph and run items take when written, text
     // included; runs that are not written count nothing.
     std::uint64_t itemBytes() const;
@@ -110,20 +111,13 @@ public:
     // released.
     template <class Piece>
     bool forEachTextPiece(std::size_t offset, std::size_t length, Piece piece) const {
-        if (offset > textLength_ || length > textLength_ - offset || offset / kTextChunk < releasedChunks_)
-            return length == 0;
-        while (length > 0) {
-            const std::size_t within = offset % kTextChunk;
-            const std::size_t size = std::min(length, kTextChunk - within);
-            if (!piece(textChunks_[offset / kTextChunk].get() + within, size)) return false;
-            offset += size;
-            length -= size;
-        }
-        return true;
+        return text_.forEachPiece(offset, length, [&piece](const std::uint8_t* data, std::size_t size) {
+            return piece(reinterpret_cast<const char*>(data), size);
+        });
     }
     // Frees the chunks that hold only text before offset; that text can no
     // longer be read.
-    void releaseTextBefore(std::size_t offset);
+    void releaseTextBefore(std::size_t offset) { text_.releaseBefore(offset); }
     // Every run text in run order, as one copy (before any release).
     std::string text() const;
 
@@ -252,7 +246,6 @@ private:
     }
     void releaseLogBefore(std::size_t offset);
     void appendToLastRun(const char* data, std::size_t length);
-    void storeText(const char* data, std::size_t length);
 
     // The open end of the list: the current paragraph's format and its last
     // run.
@@ -274,9 +267,7 @@ private:
     std::size_t runCount_ = 1;
     std::uint64_t frozenItemBytes_ = 0;
 
-    std::vector<std::unique_ptr<char[]>> textChunks_;
-    std::size_t textLength_ = 0;
-    std::size_t releasedChunks_ = 0;  // chunks [0, releasedChunks_) are freed
+    ChunkedBytes<kTextChunk> text_;
     // The format of the current paragraph's last ordinary run, resumed after
     // a marker run. Earlier paragraphs never need theirs again.
     richdoc::RunFormat carryOver_ = richdoc::kDefaultRunFormat;
