@@ -72,12 +72,6 @@ void ParagraphList::append(const char* data, std::size_t length) {
     }
 }
 
-void ParagraphList::releaseLogBefore(std::size_t offset) {
-    for (const std::size_t whole = std::min(offset, logLength_) / kLogChunk; releasedLogChunks_ < whole;
-         ++releasedLogChunks_)
-        logChunks_[releasedLogChunks_].reset();
-}
-
 std::string ParagraphList::text() const {
     std::string all;
     all.reserve(text_.size());
@@ -109,13 +103,12 @@ void ParagraphList::renumberFonts(const std::array<std::uint8_t, 256>& fontMap, 
     // run before (the first from the log's own base): mapping the base and
     // those bytes maps every run's font.
     richdoc::RunFormat base = from.base;
-    for (std::size_t offset = from.log; offset < logLength_;) {
-        const std::uint8_t head = logChunks_[offset / kLogChunk][offset % kLogChunk];
+    for (std::size_t offset = from.log, end = log_.size(); offset < end;) {
+        const std::uint8_t head = log_[offset];
         ++offset;
         if (head >= kParagraphHead) {
             if (head & kFormatFollows) {
-                const unsigned differs = static_cast<unsigned>(logChunks_[offset / kLogChunk][offset % kLogChunk]) << 8 |
-                                         logChunks_[(offset + 1) / kLogChunk][(offset + 1) % kLogChunk];
+                const unsigned differs = static_cast<unsigned>(log_[offset]) << 8 | log_[offset + 1];
                 offset += 2 + static_cast<std::size_t>(std::popcount(differs));
             }
             continue;
@@ -124,7 +117,7 @@ void ParagraphList::renumberFonts(const std::array<std::uint8_t, 256>& fontMap, 
         std::uint8_t* fontByte = nullptr;
         for (std::size_t i = 0; i < richdoc::kRunFormatSize; ++i) {
             if (!(head & (1u << i))) continue;
-            std::uint8_t& byte = logChunks_[offset / kLogChunk][offset % kLogChunk];
+            std::uint8_t& byte = log_[offset];
             if (i == 0) fontByte = &byte;
             format[i] = byte;
             ++offset;

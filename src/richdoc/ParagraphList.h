@@ -64,7 +64,7 @@ public:
         std::size_t log;
         richdoc::RunFormat base;
     };
-    Position end() const { return Position{logLength_, base_}; }
+    Position end() const { return Position{log_.size(), base_}; }
 
     // Rewrites the font byte of every ordinary run, and of the format resumed
     // after a marker, to fontMap[byte]. Marker runs keep theirs (a picture
@@ -142,15 +142,17 @@ private:
     static constexpr std::uint8_t kLengthShift = 4;
     static constexpr std::size_t kBufferedRuns = 512;
 
-    // Reads the log forward from an offset.
+    // Reads the log forward from an offset, up to the end the log had when
+    // the cursor was made.
     class LogCursor {
     public:
-        LogCursor(const ParagraphList& list, std::size_t offset) : list_(&list), offset_(offset) {}
+        LogCursor(const ParagraphList& list, std::size_t offset)
+            : log_(&list.log_), offset_(offset), end_(list.log_.size()) {}
         std::size_t offset() const { return offset_; }
-        bool atEnd() const { return offset_ == list_->logLength_; }
+        bool atEnd() const { return offset_ == end_; }
         std::uint8_t peek() {
             if (offset_ >= chunkEnd_) {
-                data_ = list_->logChunks_[offset_ / kLogChunk].get();
+                data_ = log_->chunk(offset_ / kLogChunk);
                 chunkEnd_ = (offset_ / kLogChunk + 1) * kLogChunk;
             }
             return data_[offset_ % kLogChunk];
@@ -163,8 +165,9 @@ private:
         void skip(std::size_t count) { offset_ += count; }
 
     private:
-        const ParagraphList* list_;
+        const ChunkedBytes<kLogChunk>* log_;
         std::size_t offset_;
+        std::size_t end_;
         // The chunk the last byte came from, and the offset where it ends.
         const std::uint8_t* data_ = nullptr;
         std::size_t chunkEnd_ = 0;
@@ -240,11 +243,8 @@ private:
 
     void appendRun(const richdoc::RunFormat& format);
     void freezeLastRun();
-    void putLog(std::uint8_t byte) {
-        if (logLength_ % kLogChunk == 0) logChunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kLogChunk));
-        logChunks_.back()[logLength_++ % kLogChunk] = byte;
-    }
-    void releaseLogBefore(std::size_t offset);
+    void putLog(std::uint8_t byte) { log_.push(byte); }
+    void releaseLogBefore(std::size_t offset) { log_.releaseBefore(offset); }
     void appendToLastRun(const char* data, std::size_t length);
 
     // The open end of the list: the current paragraph's format and its last
@@ -259,9 +259,7 @@ private:
     // with its font renumbered like the runs'.
     richdoc::RunFormat logBase_ = richdoc::kDefaultRunFormat;
 
-    std::vector<std::unique_ptr<std::uint8_t[]>> logChunks_;
-    std::size_t logLength_ = 0;
-    std::size_t releasedLogChunks_ = 0;  // chunks [0, releasedLogChunks_) are freed
+    ChunkedBytes<kLogChunk> log_;
     bool drained_ = false;
     std::size_t paragraphCount_ = 1;
     std::size_t runCount_ = 1;
