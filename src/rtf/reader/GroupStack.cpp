@@ -4,24 +4,11 @@
 
 namespace rtfqdoc {
 
-void GroupStack::enterChunk(std::size_t chunk, std::size_t offset) {
-    chunk_ = chunk;
-    write_ = chunks_[chunk].get() + offset;
-    end_ = chunks_[chunk].get() + kChunk;
-}
-
-void GroupStack::reserve() {
-    if (write_ && static_cast<std::size_t>(end_ - write_) >= kRecordLimit) return;
-    const std::size_t next = write_ ? chunk_ + 1 : 0;
-    if (next >= chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kChunk));
-    if (!write_) enterChunk(0, 0);
-}
-
 void GroupStack::push(const SavedState& state) {
     if (depth_ < kWhole) {
         whole_[depth_] = state;
     } else if (depth_ > kWhole) {
-        reserve();
+        records_.reserve(kRecordLimit);
         // The record of the group below: each byte of its state that the new
         // state changes, as offset and old value, then their count.
         auto* saved = reinterpret_cast<std::uint8_t*>(&top_);
@@ -30,8 +17,8 @@ void GroupStack::push(const SavedState& state) {
         const auto record = [&](std::size_t from, std::size_t to) {
             for (std::size_t j = from; j < to; ++j) {
                 if (saved[j] == next[j]) continue;
-                put(static_cast<std::uint8_t>(j));
-                put(saved[j]);
+                records_.push(static_cast<std::uint8_t>(j));
+                records_.push(saved[j]);
                 saved[j] = next[j];
                 ++count;
             }
@@ -46,7 +33,7 @@ void GroupStack::push(const SavedState& state) {
             if (a != b) record(i, i + kWord);
         }
         record(kWords, sizeof(SavedState));
-        put(static_cast<std::uint8_t>(count));
+        records_.push(static_cast<std::uint8_t>(count));
     } else {
         std::memcpy(static_cast<void*>(&top_), &state, sizeof top_);
     }
@@ -56,9 +43,9 @@ void GroupStack::push(const SavedState& state) {
 void GroupStack::pop() {
     if (--depth_ <= kWhole) return;
     auto* saved = reinterpret_cast<std::uint8_t*>(&top_);
-    for (std::size_t count = take(); count > 0; --count) {
-        const std::uint8_t old = take();
-        saved[take()] = old;
+    for (std::size_t count = records_.pop(); count > 0; --count) {
+        const std::uint8_t old = records_.pop();
+        saved[records_.pop()] = old;
     }
 }
 

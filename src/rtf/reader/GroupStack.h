@@ -1,10 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <type_traits>
-#include <vector>
 
+#include "io/ChunkedBytes.h"
 #include "rtf/reader/RtfProperties.h"
 
 namespace rtfqdoc {
@@ -46,28 +45,12 @@ private:
     static_assert(sizeof(SavedState) < 256);
     static constexpr std::size_t kRecordLimit = 2 * sizeof(SavedState) + 1;
     static constexpr std::size_t kWhole = 64;
-    // The differences live in fixed chunks that stay put once made: the
-    // stack never copies itself to grow, and the list of chunks grows by
-    // doubling.
-    static constexpr std::size_t kChunk = 64 * 1024;
-
-    void reserve();
-    void put(std::uint8_t byte) {
-        if (write_ == end_) enterChunk(chunk_ + 1, 0);
-        *write_++ = byte;
-    }
-    std::uint8_t take() {
-        if (write_ == chunks_[chunk_].get()) enterChunk(chunk_ - 1, kChunk);
-        return *--write_;
-    }
-    void enterChunk(std::size_t chunk, std::size_t offset);
 
     SavedState whole_[kWhole];
     SavedState top_;  // the innermost saved state, below kWhole groups
-    std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
-    std::size_t chunk_ = 0;  // the chunk write_ points into
-    std::uint8_t* write_ = nullptr;
-    std::uint8_t* end_ = nullptr;
+    // The differences live in fixed chunks that stay put once made: the
+    // stack never copies itself to grow.
+    ChunkedBytes<> records_;
     std::size_t depth_ = 0;
 };
 
