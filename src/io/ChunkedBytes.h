@@ -21,8 +21,8 @@ namespace rtfqdoc {
 //
 // Memory is what the bytes take rounded up to whole chunks, plus one pointer
 // per chunk, whatever the pattern of calls: pop keeps its chunks for the
-// next push, and an item placed past a chunk's rest wastes less than the
-// item itself.
+// next push, and an item placed past a chunk's rest leaves less than a
+// quarter chunk unused.
 template <std::size_t ChunkSize = 64 * 1024>
 class ChunkedBytes {
 public:
@@ -96,18 +96,22 @@ public:
     }
 
     // Room for an item of count bytes at the end, in one piece: in the
-    // current chunk when it has the room, else from the start of the next,
-    // and an item longer than a chunk in a block of its own length that
-    // takes the place of as many chunks as it spans. Returns where the item
-    // starts; at(offset) finds it again from the offset size() gave before.
-    std::uint8_t* place(std::size_t count) {
-        if (count > ChunkSize) return placeLarge(count);
+    // current chunk when it has the room, else from the start of the next.
+    // An item longer than a quarter chunk gets a block of its own length
+    // that takes the place of as many chunks as it spans: a shared chunk
+    // would leave up to the item's length unused, and what a large item
+    // passes by of the current chunk's rest is never touched. Returns the
+    // offset the item starts at, for at(); items placed later start at or
+    // after it.
+    std::size_t place(std::size_t count) {
+        if (count > ChunkSize / 4) return placeLarge(count);
         if (static_cast<std::size_t>(end_ - write_) < count) advance();
-        std::uint8_t* at = write_;
         write_ += count;
-        return at;
+        return size() - count;
     }
-    // The start of an item that place put at offset (count > 0).
+    // The start of an item that place put at offset; only for an item of at
+    // least one byte.
+    std::uint8_t* at(std::size_t offset) { return chunks_[offset / ChunkSize].get() + offset % ChunkSize; }
     const std::uint8_t* at(std::size_t offset) const { return chunks_[offset / ChunkSize].get() + offset % ChunkSize; }
 
     // Frees the chunks that hold only bytes before offset; those bytes may
@@ -150,7 +154,7 @@ private:
         enter(next, 0);
     }
     void retreat() { enter(index_ - 1, ChunkSize); }
-    std::uint8_t* placeLarge(std::size_t count) {
+    std::size_t placeLarge(std::size_t count) {
         const std::size_t first = (size() + ChunkSize - 1) / ChunkSize;
         const std::size_t spans = (count + ChunkSize - 1) / ChunkSize;
         if (first + spans > chunks_.size()) chunks_.resize(first + spans);
@@ -158,7 +162,7 @@ private:
         for (std::size_t i = first + 1; i < first + spans; ++i) chunks_[i].reset();
         chunks_[first] = std::move(block);
         leave(first + spans);
-        return chunks_[first].get();
+        return first * ChunkSize;
     }
 
     std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;

@@ -12,8 +12,10 @@ std::uint64_t PictureStore::keyOf(std::string_view uniqueId, std::string_view da
 }
 
 bool PictureStore::matches(const Entry& entry, std::string_view uniqueId, std::string_view data) const {
-    if (entry.length != data.size() || std::string_view(entry.bytes, entry.idLength) != uniqueId) return false;
-    return !uniqueId.empty() || std::string_view(entry.bytes + entry.idLength, entry.length) == data;
+    if (entry.length != data.size()) return false;
+    const char* bytes = bytesOf(entry);
+    if (std::string_view(bytes, entry.idLength) != uniqueId) return false;
+    return !uniqueId.empty() || std::string_view(bytes + entry.idLength, entry.length) == data;
 }
 
 std::size_t PictureStore::add(std::string_view uniqueId, std::string_view data, bool& added) {
@@ -46,39 +48,21 @@ void PictureStore::place(std::uint64_t key, std::size_t number) {
     slots_[slot] = slotOf(key, number);
 }
 
-const char* PictureStore::keep(std::string_view uniqueId, std::string_view data) {
+std::uint64_t PictureStore::keep(std::string_view uniqueId, std::string_view data) {
     const std::size_t size = uniqueId.size() + data.size();
-    const std::size_t number = entries_.size();
-    char* at;
-    if (size > kChunk / 4) {
-        // A large picture gets a block of its own size: a chunk that could
-        // hold it would leave most of itself unused.
-        blocks_.push_back({std::make_unique_for_overwrite<char[]>(size), number});
-        at = blocks_.back().bytes.get();
-    } else {
-        if (chunk_ == kNoChunk || size > left_) {
-            blocks_.push_back({std::make_unique_for_overwrite<char[]>(kChunk), number});
-            chunk_ = blocks_.size() - 1;
-            free_ = blocks_.back().bytes.get();
-            left_ = kChunk;
-        }
-        at = free_;
-        free_ += size;
-        left_ -= size;
-        blocks_[chunk_].last = number;
-    }
+    const std::size_t offset = bytes_.place(size);
+    if (size == 0) return offset;
+    char* at = reinterpret_cast<char*>(bytes_.at(offset));
     if (!uniqueId.empty()) std::memcpy(at, uniqueId.data(), uniqueId.size());
     if (!data.empty()) std::memcpy(at + uniqueId.size(), data.data(), data.size());
-    return at;
+    return offset;
 }
 
 void PictureStore::releaseBefore(std::size_t number) {
     releasedNumbers_ = std::max(releasedNumbers_, number);
-    for (; released_ < blocks_.size() && blocks_[released_].last < number; ++released_) {
-        blocks_[released_].bytes.reset();
-        // Pictures added later start a chunk of their own.
-        if (released_ == chunk_) chunk_ = kNoChunk;
-    }
+    // Pictures lie in the order of their numbers: the chunks before the
+    // first picture kept hold only pictures given up.
+    bytes_.releaseBefore(releasedNumbers_ < entries_.size() ? entries_[releasedNumbers_].offset : bytes_.size());
 }
 
 void PictureStore::grow() {

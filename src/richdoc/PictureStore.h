@@ -1,18 +1,20 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "io/ChunkedBytes.h"
 
 namespace rtfqdoc {
 
 // The distinct pictures of a document, numbered from 0 in the order first
 // added. Pictures with an identifier are told apart by it and their length,
-// the others by their bytes. Small pictures are packed side by side into
-// shared 64 KiB chunks and found through one open-addressed table of
-// numbers: a document of tens of thousands of tiny pictures costs no
-// allocation per picture, and memory close to their bytes.
+// the others by their bytes. Pictures are packed side by side into shared
+// 64 KiB chunks, one longer than a chunk in a block of its own, and found
+// through one open-addressed table of numbers: a document of tens of
+// thousands of tiny pictures costs no allocation per picture, and memory
+// close to their bytes.
 class PictureStore {
 public:
     struct Picture {
@@ -27,7 +29,8 @@ public:
     // A picture not released yet.
     Picture operator[](std::size_t number) const {
         const Entry& entry = entries_[number];
-        return {{entry.bytes, entry.idLength}, {entry.bytes + entry.idLength, entry.length}};
+        const char* bytes = bytesOf(entry);
+        return {{bytes, entry.idLength}, {bytes + entry.idLength, entry.length}};
     }
     // Gives up the pictures numbered below number, freeing their memory as
     // far as no later picture shares it: a writer that has passed them hands
@@ -37,28 +40,27 @@ public:
     void releaseBefore(std::size_t number);
 
 private:
-    static constexpr std::size_t kChunk = 64 * 1024;
-
     // Identifiers and data are each shorter than 4 GiB (the data's length
     // comes as 32 bits, an identifier is at most 255 bytes).
     struct Entry {
-        const char* bytes;  // the identifier, then the data
+        std::uint64_t offset;  // of the identifier, then the data, in bytes_
         std::uint64_t key;
         std::uint32_t idLength;
         std::uint32_t length;
-    };
-    struct Block {
-        std::unique_ptr<char[]> bytes;
-        std::size_t last;  // the highest picture number in it
     };
 
     static std::uint64_t keyOf(std::string_view uniqueId, std::string_view data);
     static std::uint64_t slotOf(std::uint64_t key, std::size_t number) {
         return (key & ~std::uint64_t{0xFFFFFFFF}) | (number + 1);
     }
+    const char* bytesOf(const Entry& entry) const {
+        // An empty picture has no place of its own to point into.
+        if (entry.idLength == 0 && entry.length == 0) return "";
+        return reinterpret_cast<const char*>(bytes_.at(entry.offset));
+    }
     bool matches(const Entry& entry, std::string_view uniqueId, std::string_view data) const;
     void place(std::uint64_t key, std::size_t number);
-    const char* keep(std::string_view uniqueId, std::string_view data);
+    std::uint64_t keep(std::string_view uniqueId, std::string_view data);
     void grow();
 
     std::vector<Entry> entries_;
@@ -68,13 +70,8 @@ private:
     // only this table: the pictures themselves are looked at once the halves
     // agree, so a new picture costs no scattered reads.
     std::vector<std::uint64_t> slots_;
-    std::vector<Block> blocks_;
-    std::size_t released_ = 0;        // blocks [0, released_) are freed
+    ChunkedBytes<> bytes_;
     std::size_t releasedNumbers_ = 0;  // pictures [0, releasedNumbers_) are given up
-    static constexpr std::size_t kNoChunk = static_cast<std::size_t>(-1);
-    std::size_t chunk_ = kNoChunk;  // the block small pictures go to
-    char* free_ = nullptr;          // and the room left in it
-    std::size_t left_ = 0;
 };
 
 }  // namespace rtfqdoc

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,32 +126,31 @@ TEST(ChunkedBytesTest, PlacedItemsStayWholeAndAreFoundByTheirOffset) {
         std::size_t size;
         std::size_t offset;  // expected: past a chunk's rest when it has no room
     };
-    // 10 fits; 10 more does not and starts chunk 1; 40 is larger than a
-    // chunk and takes the place of chunks 2 to 4; 3 starts chunk 5; 16 takes
-    // a whole chunk; 0 takes nothing.
-    const Item items[] = {{10, 0}, {10, 16}, {40, 32}, {3, 80}, {16, 96}, {0, 112}, {5, 112}};
+    // Up to a quarter chunk (4 bytes) shares chunks, and starts the next
+    // when the rest is too short; longer items take the place of the chunks
+    // they span, from the next boundary on.
+    const Item items[] = {{3, 0},  {4, 3},   {10, 16}, {4, 32},  {40, 48}, {3, 96},
+                          {0, 99}, {4, 99},  {4, 103}, {4, 107}, {4, 112}};
     Bytes bytes;
     std::vector<std::string> written;
     for (std::size_t n = 0; n < std::size(items); ++n) {
-        std::uint8_t* at = bytes.place(items[n].size);
+        const std::size_t offset = bytes.place(items[n].size);
+        EXPECT_EQ(offset, items[n].offset) << "item " << n;
         std::string item;
         for (std::size_t k = 0; k < items[n].size; ++k) item.push_back(static_cast<char>('a' + n + k));
-        std::copy(item.begin(), item.end(), at);
+        if (!item.empty()) std::copy(item.begin(), item.end(), bytes.at(offset));
         written.push_back(item);
-        if (items[n].size > 0) {
-            EXPECT_EQ(bytes.at(items[n].offset), at) << "item " << n;
-        }
     }
     for (std::size_t n = 0; n < std::size(items); ++n) {
         if (items[n].size == 0) continue;
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.at(items[n].offset)), items[n].size), written[n])
             << "item " << n;
     }
-    EXPECT_EQ(bytes.size(), 117u);
+    EXPECT_EQ(bytes.size(), 116u);
 
     // The large item goes with the chunks it took the place of.
-    bytes.releaseBefore(80);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.at(80)), 3), written[3]);
+    bytes.releaseBefore(96);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.at(96)), 3), written[5]);
 }
 
 }  // namespace
