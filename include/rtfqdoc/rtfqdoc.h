@@ -8,6 +8,8 @@
 //   decode    Palm text database (rich document or plain PalmDOC) -> RTF
 //   compress  PalmDOC database -> the same database, text records compressed
 //
+// and a look inside a database (info) that writes nothing.
+//
 // Every job returns a Result and never throws: running out of memory ends it
 // with Status::OutOfMemory. The library holds no process-wide state, creates
 // no thread on its own, installs no signal handler and leaves the allocator
@@ -42,16 +44,33 @@ enum class Status : int {
     NotRtf = 8,          // convert: no "\rtf" in the first nine bytes; nothing written
 };
 
-// A job's outcome, modelled on pugixml's xml_parse_result.
+// Which file a failure is about: the input the job reads, or the output it
+// writes (one that cannot be opened or written, or an empty title, which
+// cannot name it).
+enum class Subject : unsigned char { Input, Output };
+
+// A job's outcome, modelled on pugixml's xml_parse_result. Beside the status
+// and the words, the details a program needs to say more: which file, the
+// system's error number, the record and the byte where it stopped.
 struct Result {
     Status status = Status::Success;
     // The reason in words, without a file name ("RTF refused at byte 1840:
-    // ..."); on success empty, or what was found to need no work ("already
+    // ...", "record 3 does not decompress", the system's own words for a
+    // system error): the command line prints it after the file's name. On
+    // success empty, or what was found to need no work ("already
     // compressed").
     std::string message;
     // RtfFailed: the byte offset in the RTF input where the reader stopped.
     // 0 otherwise.
     std::uint64_t offset = 0;
+    Subject subject = Subject::Input;
+    // The system's error number (errno) of a read of the input, or of an
+    // open or a write of the output, that failed; 0 when none did or the
+    // failure left no number.
+    int systemError = 0;
+    // CompressFailed: the first text record that does not decompress; 0
+    // when none is known.
+    unsigned record = 0;
 
     // True for Success only: NotRtf is no failure of the library, but no
     // document came out either.
@@ -97,8 +116,17 @@ class OutputTarget {
 public:
     virtual ~OutputTarget() = default;
     // The stream to write to, or null when it cannot be opened (the job then
-    // ends with CannotOpen). Called at most once per job.
+    // ends with whyNotOpened()). Called at most once per job.
     virtual OutputStream* open() = 0;
+    // The failure a null open() ends the job with: CannotOpen about the
+    // output, with the reason where the target knows it.
+    virtual Result whyNotOpened() {
+        Result result;
+        result.status = Status::CannotOpen;
+        result.message = "cannot be opened";
+        result.subject = Subject::Output;
+        return result;
+    }
     // The Palm dates of what open() opened, for compress, which dates a
     // database it rewrites by its new file. False (the default): none.
     virtual bool openedDates(std::uint32_t& created, std::uint32_t& modified) {
@@ -107,6 +135,13 @@ public:
         return false;
     }
 };
+
+// The stream forms tell a read error from the end of the input by asking the
+// input's failed() once they have read it: an input cut short by an error
+// ends the job (RtfFailed for RTF, BadDatabase for a database, with the
+// system's error number) with nothing written, never with a shorter
+// document. A write the output's stream reports failed ends it with
+// WriteFailed, with the stream's error().
 
 // Convert: RTF bytes to a rich document. On Success, pdb holds the database
 // file; on any other status it is left empty.
@@ -132,7 +167,24 @@ Result compress(std::span<const std::uint8_t> pdb, std::vector<std::uint8_t>& co
                 const CompressOptions& options = {});
 Result compress(InputStream& pdb, OutputTarget& output, const CompressOptions& options = {});
 
-// The look inside a database (facts: name, dates, records, fonts, bookmarks)
-// comes here with the command line's -i.
+// Info: what a Palm database holds, as the command line's -i tells it (the
+// name, type and creator, dates, records, compression, text length; for a
+// rich document its paragraphs, runs, fonts, colours, pictures, style sheet
+// and document information; the bookmarks). Writes no file.
+struct InfoOptions {
+    // One JSON object on one line (-i --json), text as UTF-8, dates in ISO
+    // 8601; else a line with the file name, then one "  label  value" line
+    // per fact, for people.
+    bool json = false;
+    // The name the facts are given under (UTF-8).
+    std::string file;
+};
+
+// Fills facts with what could be read. Success when the whole database was
+// read; otherwise the status decode would end with on the same bytes and the
+// reason, which facts also give (a last "stopped" line, or "ok": false and
+// "error") after the facts found before it.
+Result info(std::span<const std::uint8_t> pdb, std::string& facts, const InfoOptions& options = {});
+Result info(InputStream& pdb, std::string& facts, const InfoOptions& options = {});
 
 }  // namespace rtfqdoc

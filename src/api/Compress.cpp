@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include <rtfqdoc/rtfqdoc.h>
 
 #include "api/Jobs.h"
@@ -9,18 +11,26 @@ Result compress(InputStream& pdb, OutputTarget& output, const CompressOptions& o
     return guarded([&]() -> Result {
         DocDatabase database("", DocHeaderRecord::kRecordSize);
         database.useWorkers(options.workers);
-        if (!database.read(pdb)) return failure(Status::BadDatabase, "not a readable Palm text database");
-        if (database.header()->compressed()) return failure(Status::Success, "already compressed: left as it is");
+        Failure unread;
+        if (!readWholeDatabase(database, pdb, unread)) return failure(Status::BadDatabase, unread);
+        if (database.header()->compressed()) {
+            Result left;
+            left.message = "already compressed: left as it is";
+            return left;
+        }
         // Nothing is dropped: every record that is not text goes back as it was.
-        if (!database.decompressRecords()) return failure(Status::CompressFailed, "the text records do not decompress");
+        if (!database.decompressRecords())
+            return failure(Status::CompressFailed,
+                           Failure{.problem = Problem::RecordDoesNotDecompress, .record = database.undecodableRecord()});
         // Compressing a record that is text but not counted as such, or
         // leaving text out, would damage the database: better not to touch it.
         if (!database.textAreaIsCertain())
-            return failure(Status::BadDatabase, "record 0 does not say which records are text");
-        if (!database.compressText()) return failure(Status::CompressFailed, "the text records do not compress");
+            return failure(Status::BadDatabase, Failure{.problem = Problem::TextAreaUncertain});
+        if (!database.compressText())
+            return failure(Status::CompressFailed, Failure{.problem = Problem::TextDoesNotCompress});
 
         OutputStream* out = output.open();
-        if (!out) return failure(Status::CannotOpen, "the output cannot be opened");
+        if (!out) return output.whyNotOpened();
         std::uint32_t created = 0;
         std::uint32_t modified = 0;
         // The document was created when it was created, not now: only the
@@ -28,7 +38,8 @@ Result compress(InputStream& pdb, OutputTarget& output, const CompressOptions& o
         if (output.openedDates(created, modified)) database.modificationDate = modified;
         if (options.created) database.creationDate = *options.created;
         if (options.modified) database.modificationDate = *options.modified;
-        if (!database.write(*out)) return failure(Status::WriteFailed, "writing the database failed");
+        errno = 0;
+        if (!database.write(*out)) return failure(Status::WriteFailed, writeFailure(*out));
         return Result{};
     });
 }

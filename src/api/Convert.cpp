@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -5,7 +6,6 @@
 
 #include "api/Jobs.h"
 #include "doc/RichDocFormat.h"
-#include "info/Failure.h"
 #include "io/PushbackReader.h"
 #include "pdb/DocDatabase.h"
 #include "pdb/DocOutputStream.h"
@@ -17,8 +17,8 @@ namespace rtfqdoc {
 namespace {
 // "\rtf" among the first nine bytes, read into a zeroed ten-byte buffer: the
 // search stops at a zero byte, so it never runs past the bytes read. The
-// bytes taken are given back, so nothing has to seek and a pipe loses
-// nothing.
+// test is made on the input the conversion reads, and the bytes taken are
+// given back, so nothing has to seek and a pipe loses nothing.
 bool startsAsRtf(PushbackReader& reader) {
     char head[10] = {};
     int taken = 0;
@@ -27,22 +27,19 @@ bool startsAsRtf(PushbackReader& reader) {
     return taken >= 4 && std::strstr(head, "\\rtf") != nullptr;
 }
 
-// In the command line's words, from the one table that names each reader
-// failure.
-Result rtfRefused(const RtfImporter& importer, std::uint64_t offset) {
-    Result result = failure(Status::RtfFailed, "", offset);
-    result.message = describe(Failure{.problem = Problem::RtfRefused,
-                                      .readerCode = importer.errorCode(),
-                                      .readerCause = importer.failureCause(),
-                                      .offset = offset});
-    return result;
+// A read error is the reader's failure, never an input to pass over or an
+// end of the text: the document would silently lack what follows.
+Result readFailure(const InputStream& rtf) {
+    return failure(Status::RtfFailed, Failure{.problem = Problem::ReadFailed, .systemError = rtf.error()});
 }
 }  // namespace
 
 Result convert(InputStream& rtf, OutputTarget& output, const ConvertOptions& options) {
     return guarded([&]() -> Result {
         PushbackReader reader(rtf);
-        if (!startsAsRtf(reader)) return failure(Status::NotRtf, "not RTF: no \\rtf in the first nine bytes");
+        const bool isRtf = startsAsRtf(reader);
+        if (rtf.failed()) return readFailure(rtf);
+        if (!isRtf) return failure(Status::NotRtf, Failure{.problem = Problem::NotRtf});
 
         DocDatabase database(options.title.c_str(), DocHeaderRecord::kRecordSize);
         database.useWorkers(options.workers);
@@ -55,22 +52,29 @@ Result convert(InputStream& rtf, OutputTarget& output, const ConvertOptions& opt
         // it does.
         builder.limitRecords(DocHeaderRecord::kRecordSize, PalmDatabase::kMaxRecords - 1);
         RtfImporter importer(&reader, &builder, options.keepStyleSheet, options.keepPictures);
-        if (!importer.Read()) {
-            if (builder.tooLarge())
-                return failure(Status::WriteFailed, "the document does not fit the 65,535 records of a Palm database");
-            return rtfRefused(importer, reader.offset());
+        const bool imported = importer.Read();
+        if (rtf.failed()) return readFailure(rtf);
+        if (!imported) {
+            if (builder.tooLarge()) return failure(Status::WriteFailed, Failure{.problem = Problem::TooManyRecords});
+            return failure(Status::RtfFailed, Failure{.problem = Problem::RtfRefused,
+                                                      .readerCode = importer.errorCode(),
+                                                      .readerCause = importer.failureCause(),
+                                                      .offset = reader.offset()});
         }
 
         OutputStream* out = output.open();
-        if (!out) return failure(Status::CannotOpen, "the output cannot be opened");
+        if (!out) return output.whyNotOpened();
         if (options.compress && !database.compressText())
-            return failure(Status::CompressFailed, "the text records do not compress");
+            return failure(Status::CompressFailed, Failure{.problem = Problem::TextDoesNotCompress});
         if (options.created) database.creationDate = *options.created;
         if (options.modified) database.modificationDate = *options.modified;
         database.type = DocDatabase::kRichDocumentType;
         database.creator = DocDatabase::kRichDocumentCreator;
-        if (database.name[0] == 0) return failure(Status::WriteFailed, "the title is empty");
-        if (!database.write(*out)) return failure(Status::WriteFailed, "writing the database failed");
+        if (database.name[0] == 0)
+            return failure(Status::WriteFailed,
+                           Failure{.problem = Problem::EmptyTitle, .subject = Failure::Subject::Output});
+        errno = 0;
+        if (!database.write(*out)) return failure(Status::WriteFailed, writeFailure(*out));
         return Result{};
     });
 }

@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include <rtfqdoc/rtfqdoc.h>
 
 #include "api/ExportRtf.h"
@@ -10,14 +12,23 @@ Result decode(InputStream& pdb, OutputTarget& output, const DecodeOptions& optio
     return guarded([&]() -> Result {
         DocDatabase database("", DocHeaderRecord::kRecordSize);
         database.useWorkers(options.workers);
-        if (!database.read(pdb)) return failure(Status::BadDatabase, "not a readable Palm text database");
+        Failure unread;
+        if (!readWholeDatabase(database, pdb, unread)) return failure(Status::BadDatabase, unread);
         // Decompressed here, apart from the export, so that damaged
         // compressed data is told from a failed write.
-        if (!database.decompressText()) return failure(Status::CompressFailed, "the text records do not decompress");
+        if (!database.decompressText())
+            return failure(Status::CompressFailed,
+                           Failure{.problem = Problem::RecordDoesNotDecompress, .record = database.undecodableRecord()});
         OutputStream* out = output.open();
-        if (!out) return failure(Status::CannotOpen, "the output cannot be opened");
-        if (!exportRtf(database, *out))
-            return failure(Status::WriteFailed, "an invalid item in the rich document, or writing the RTF failed");
+        if (!out) return output.whyNotOpened();
+        errno = 0;
+        if (!exportRtf(database, *out)) {
+            // Only a rich document can be invalid; any other failed export
+            // is a failed write.
+            return failure(Status::WriteFailed, out->failed() || !database.isRichDocument()
+                                                    ? writeFailure(*out)
+                                                    : Failure{.problem = Problem::InvalidRichDocument});
+        }
         return Result{};
     });
 }

@@ -7,12 +7,26 @@
 
 #include <rtfqdoc/rtfqdoc.h>
 
+#include "info/Failure.h"
 #include "io/MemoryStreams.h"
 
 namespace rtfqdoc {
 
-// A failed job's result. The message is one of the library's fixed texts.
-Result failure(Status status, const char* message, std::uint64_t offset = 0);
+class DocDatabase;
+class InputStream;
+
+// A job's result for what went wrong: the status, the words describe() has
+// for it (the command line's) and its details.
+Result failure(Status status, const Failure& failure);
+
+// Reads a whole database from input. A read error is no end of file: a
+// database cut short by one would pass for a shorter one, so it fails like a
+// database that cannot be read. False with failure filled.
+bool readWholeDatabase(DocDatabase& database, InputStream& input, Failure& failure);
+
+// The failure of a write to out that failed: with the stream's error number,
+// or errno when the stream has none (clear errno before the write).
+Failure writeFailure(const OutputStream& out);
 
 // Runs job (a callable returning a Result) and turns running out of memory
 // into OutOfMemory: no exception leaves the library. A container asked for

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "api/Jobs.h"
 #include "app/Drivers.h"
 #include "app/ExitStatus.h"
 #include "app/StandardFiles.h"
@@ -43,45 +44,39 @@ void say(const char* file, const std::string& reason) {
     std::fprintf(stderr, "rtfqdoc: %s: %s\n", file, reason.c_str());
 }
 
-// The status a look inside ends with, as decode would end on the same file.
-ExitStatus infoStatus(const Failure& failure) {
-    switch (failure.problem) {
-        case Problem::SystemError:
-        case Problem::CannotOpen: return ExitStatus::CannotOpen;
-        case Problem::RecordDoesNotDecompress: return ExitStatus::CompressFailed;
-        case Problem::InvalidRichDocument: return ExitStatus::WriteFailed;
-        case Problem::OutOfMemory: return ExitStatus::OutOfMemory;
-        default: return ExitStatus::BadDatabase;
-    }
-}
-
 // -i: what each database holds, on standard output; each failure also on
 // standard error. The status is the first failure's.
 ExitStatus lookInside(char* const* files, int count, bool json) {
     ExitStatus status = ExitStatus::Success;
     for (int i = 0; i < count; ++i) {
-        const std::string name = displayName(files[i], Failure::Subject::Input);
-        DatabaseFacts facts;
-        try {
-            FileInputStream input;
-            if (openInput(input, files[i], facts.failure)) gatherFacts(input, facts);
-        } catch (const std::bad_alloc&) {
-            facts.failure.problem = Problem::OutOfMemory;
-        } catch (const std::length_error&) {
-            facts.failure.problem = Problem::OutOfMemory;
+        InfoOptions options;
+        options.json = json;
+        options.file = displayName(files[i], Failure::Subject::Input);
+        std::string facts;
+        Result outcome;
+        FileInputStream input;
+        Failure unopened;
+        if (openInput(input, files[i], unopened)) {
+            outcome = info(input, facts, options);
+        } else {
+            // Nothing read: the facts are the name and why the look stopped.
+            DatabaseFacts none;
+            none.failure = unopened;
+            facts = json ? factsAsJson(options.file, none) : factsAsText(options.file, none);
+            outcome = failure(Status::CannotOpen, unopened);
         }
-        const std::string shown = json ? factsAsJson(name, facts) + "\n" : (i > 0 ? "\n" : "") + factsAsText(name, facts);
+        const std::string shown = json ? facts + "\n" : (i > 0 ? "\n" : "") + facts;
         std::fputs(shown.c_str(), stdout);
-        if (facts.failure.failed()) {
+        if (!outcome) {
             std::fflush(stdout);
-            say(name.c_str(), describe(facts.failure));
-            if (status == ExitStatus::Success) status = infoStatus(facts.failure);
+            say(options.file.c_str(), outcome.message);
+            if (status == ExitStatus::Success) status = exitStatus(outcome);
         }
     }
     return status;
 }
 
-ExitStatus runDriver(const Options& options, char* const* args, Failure& failure) {
+ExitStatus runDriver(const Options& options, char* const* args, Result& outcome) {
     switch (options.mode) {
         case Mode::Convert: {
             // An output of "-" is written as /dev/stdout is: through our own
@@ -89,19 +84,21 @@ ExitStatus runDriver(const Options& options, char* const* args, Failure& failure
             const char* output = isStandardStream(args[1]) ? "/dev/stdout" : args[1];
             const std::string title = options.positionalCount >= 3 ? std::string(args[2]) : defaultTitle(args[0]);
             return convert(args[0], output, title.c_str(), options.compress, options.keepStyleSheet,
-                           options.keepPictures, failure);
+                           options.keepPictures, outcome);
         }
-        case Mode::Decode: return decode(args[0], isStandardStream(args[1]) ? "/dev/stdout" : args[1], failure);
-        case Mode::CompressInPlace: return compressInPlace(args[0], failure);
+        case Mode::Decode: return decode(args[0], isStandardStream(args[1]) ? "/dev/stdout" : args[1], outcome);
+        case Mode::CompressInPlace: return compressInPlace(args[0], outcome);
         case Mode::Info: return lookInside(args, options.positionalCount, options.json);
     }
     return ExitStatus::Usage;
 }
 
 // The file a failure is about, as the message names it.
-std::string subjectOf(const Options& options, char* const* args, const Failure& failure) {
-    const bool output = failure.subject == Failure::Subject::Output && options.mode != Mode::CompressInPlace;
-    return displayName(args[output ? 1 : 0], failure.subject);
+std::string subjectOf(const Options& options, char* const* args, const Result& outcome) {
+    const Failure::Subject subject =
+        outcome.subject == Subject::Output ? Failure::Subject::Output : Failure::Subject::Input;
+    const bool output = subject == Failure::Subject::Output && options.mode != Mode::CompressInPlace;
+    return displayName(args[output ? 1 : 0], subject);
 }
 }  // namespace
 
@@ -179,24 +176,25 @@ int runCommandLine(int argc, char* argv[]) {
     }
     char* const* args = argv + options.firstPositional;
     ExitStatus status = ExitStatus::Success;
-    Failure failure;
+    Result outcome;
     // The one place that meets running out of memory: below, an allocation
     // that fails throws through every layer, and the driver's objects, its
     // temporary output file among them, are released on the way up. A
     // container asked for more than it can ever hold says so with
     // length_error, which comes to the same.
     try {
-        status = runDriver(options, args, failure);
+        status = runDriver(options, args, outcome);
     } catch (const std::bad_alloc&) {
         status = ExitStatus::OutOfMemory;
-        failure = {.problem = Problem::OutOfMemory};
     } catch (const std::length_error&) {
         status = ExitStatus::OutOfMemory;
-        failure = {.problem = Problem::OutOfMemory};
     }
-    // A look inside has said its piece, file by file.
-    if (options.mode != Mode::Info && (failure.failed() || failure.problem == Problem::NotRtf))
-        say(subjectOf(options, args, failure).c_str(), describe(failure));
+    if (status == ExitStatus::OutOfMemory && outcome.status != Status::OutOfMemory)
+        outcome = failure(Status::OutOfMemory, Failure{.problem = Problem::OutOfMemory});
+    // A look inside has said its piece, file by file. An input that is not
+    // RTF is no failure, but the user hears that it was skipped.
+    if (options.mode != Mode::Info && outcome.status != Status::Success)
+        say(subjectOf(options, args, outcome).c_str(), outcome.message);
     if (status != ExitStatus::Success) {
         // The failure line stays on standard output, where scripts look for
         // it, unless the converted output (or the look inside) goes there:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <rtfqdoc/rtfqdoc.h>
+
 namespace rtfqdoc {
 
 // The process's exit status; on failure also the number in the failure line.
@@ -17,5 +19,12 @@ enum class ExitStatus : int {
 };
 
 constexpr int toInt(ExitStatus status) { return static_cast<int>(status); }
+
+// The exit status of a library job: its status's number (they are the same),
+// and Success for an input that is not RTF, which the command line passes
+// over.
+constexpr ExitStatus exitStatus(const Result& result) {
+    return result.status == Status::NotRtf ? ExitStatus::Success : static_cast<ExitStatus>(result.status);
+}
 
 }  // namespace rtfqdoc

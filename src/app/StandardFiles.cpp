@@ -18,14 +18,6 @@ bool openInput(FileInputStream& input, const char* path, Failure& failure) {
     return false;
 }
 
-bool readWholeDatabase(DocDatabase& database, FileInputStream& input, Failure& failure) {
-    const bool whole = database.read(input);
-    if (whole && !input.failed()) return true;
-    failure = input.failed() ? Failure{.problem = Problem::ReadFailed, .systemError = input.error()}
-                             : databaseReadFailure(database);
-    return false;
-}
-
 bool sameFile(const char* path, int descriptor) {
     struct stat named {};
     struct stat open {};
@@ -60,13 +52,6 @@ Failure outputOpenFailure(const char* path, int inputDescriptor) {
         failure.systemError = error;
     }
     return failure;
-}
-
-Failure outputWriteFailure(int streamError) {
-    const int error = streamError != 0 ? streamError : errno;
-    return {.problem = error != 0 ? Problem::SystemError : Problem::OutputFailed,
-            .subject = Failure::Subject::Output,
-            .systemError = error};
 }
 
 }  // namespace rtfqdoc

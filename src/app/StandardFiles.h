@@ -3,7 +3,6 @@
 
 #include "info/Failure.h"
 #include "io/FileInputStream.h"
-#include "pdb/DocDatabase.h"
 
 namespace rtfqdoc {
 
@@ -14,11 +13,6 @@ bool isStandardStream(const char* path);
 // Opens path for reading, "-" as the standard input. False with failure
 // filled when it cannot be opened.
 bool openInput(FileInputStream& input, const char* path, Failure& failure);
-
-// Reads a whole database from input. A read error is no end of file: a
-// database cut short by one would pass for a shorter one, so it fails like
-// a database that cannot be read. False with failure filled.
-bool readWholeDatabase(DocDatabase& database, FileInputStream& input, Failure& failure);
 
 // Whether path leads to the same file as the open descriptor (through any
 // spelling or link); false when either cannot be looked at.
@@ -40,9 +34,5 @@ std::string defaultTitle(const char* inputPath);
 // The failure of an output that could not be opened: the input itself, or
 // the system's reason. Call right after the failed open.
 Failure outputOpenFailure(const char* path, int inputDescriptor);
-
-// The failure of a write or commit: the system's reason when the stream or
-// the system recorded one, else a plain one.
-Failure outputWriteFailure(int streamError);
 
 }  // namespace rtfqdoc

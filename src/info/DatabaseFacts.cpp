@@ -112,13 +112,17 @@ bool gatherFacts(DocDatabase& database, DatabaseFacts& facts) {
 
 bool gatherFacts(InputStream& input, DatabaseFacts& facts) {
     DocDatabase database("", DocHeaderRecord::kRecordSize);
-    if (database.read(input)) return gatherFacts(database, facts);
+    const bool whole = database.read(input);
+    // A read error is no end of file: the records after it would be missing
+    // from the facts, or pass for a damaged database.
+    if (whole && !input.failed()) return gatherFacts(database, facts);
     facts = DatabaseFacts{};
     // A header with a sort-info block is not a Palm database's: its fields
     // would be whatever bytes the file holds there.
     const PalmDatabase::ReadFault fault = database.readFault();
-    if (fault != PalmDatabase::ReadFault::HeaderCut && fault != PalmDatabase::ReadFault::SortInfo)
+    if (whole || (fault != PalmDatabase::ReadFault::HeaderCut && fault != PalmDatabase::ReadFault::SortInfo))
         readHeader(database, facts);
+    if (input.failed()) return fail(facts, {.problem = Problem::ReadFailed, .systemError = input.error()});
     return fail(facts, databaseReadFailure(database));
 }
 

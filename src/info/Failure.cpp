@@ -1,5 +1,6 @@
 #include "info/Failure.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "rtf/reader/ReaderError.h"
@@ -112,6 +113,13 @@ Failure databaseReadFailure(PalmDatabase& database) {
         if (first.size() >= 2) failure.compression = first.byteAt(1) & 0x0Fu;
     }
     return failure;
+}
+
+Failure outputWriteFailure(int streamError) {
+    const int error = streamError != 0 ? streamError : errno;
+    return {.problem = error != 0 ? Problem::SystemError : Problem::OutputFailed,
+            .subject = Failure::Subject::Output,
+            .systemError = error};
 }
 
 std::string describe(const Failure& failure) {

@@ -58,6 +58,11 @@ std::string describe(const Failure& failure);
 const char* rtfReaderReason(int code, ReaderError cause = ReaderError::None);
 const char* databaseFaultReason(PalmDatabase::ReadFault fault);
 
+// The failure of a write or commit of the output: the system's reason when
+// the stream recorded one (streamError) or errno holds one, else a plain
+// one. Clear errno before the write.
+Failure outputWriteFailure(int streamError);
+
 // The failure a database's failed read left behind, with the compression
 // value when that was the reason.
 Failure databaseReadFailure(PalmDatabase& database);

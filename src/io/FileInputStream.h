@@ -34,9 +34,9 @@ public:
     void close();
     // True once a read of the file opened last has failed (rewind does not
     // forget it).
-    bool failed() const { return error_ != 0; }
+    bool failed() const override { return error_ != 0; }
     // The system's error number for that failure, 0 when none failed.
-    int error() const { return error_; }
+    int error() const override { return error_; }
     // The open file's descriptor, -1 when closed.
     int descriptor() const { return file_ ? fileno(file_) : -1; }
 

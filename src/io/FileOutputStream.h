@@ -37,10 +37,10 @@ public:
     std::uint64_t position() const { return drained_ + used_; }
     // True once a write of the buffer to the file has failed; every later
     // write then fails too.
-    bool failed() const { return failed_; }
+    bool failed() const override { return failed_; }
     // The system's error number from the first write that failed, 0 when
     // none did (or the failure left no number).
-    int error() const { return error_; }
+    int error() const override { return error_; }
 
     int putByte(int byte) override;
     // Same results as the byte loop, written as one block.

@@ -4,8 +4,10 @@
 
 namespace rtfqdoc {
 
-// A byte source. -1 is both the end of input and a read error; no caller
-// needs to tell them apart.
+// A byte source. -1 is both the end of input and a read error: a reader
+// stops at either. Whoever needs the input whole asks failed() once reading
+// is done, so that an input cut short by a read error never passes for a
+// shorter one.
 class InputStream {
 public:
     virtual ~InputStream() = default;
@@ -29,6 +31,12 @@ public:
     // than count only at the end of input. Same bytes and end state as count
     // calls of getByte, which is what the base does.
     virtual unsigned readBytes(std::uint8_t* out, unsigned count);
+    // True once a read failed (an error, not the end of the input). The
+    // base never fails.
+    virtual bool failed() const { return false; }
+    // The system's error number for that failure; 0 when none failed or the
+    // failure left no number.
+    virtual int error() const { return 0; }
 };
 
 // Big-endian numbers read with getByte; false when a byte is missing.

@@ -26,6 +26,11 @@ public:
     // Big-endian numbers; false at the first failed byte, the rest unwritten.
     virtual bool writeWord(std::uint16_t value);
     virtual bool writeLong(std::uint32_t value);
+    // True once a write failed. The base never tells.
+    virtual bool failed() const { return false; }
+    // The system's error number from the first write that failed; 0 when
+    // none did or the failure left no number.
+    virtual int error() const { return 0; }
 
     std::uint8_t category() const { return category_; }
 

@@ -180,7 +180,20 @@ TEST(Library, DatesAndTitleAreTheOptionsGiven) {
     EXPECT_EQ(std::string(pdb.begin() + 60, pdb.begin() + 68), "QDOCQlon");
 }
 
-// What each failure says, with a working input beside each.
+std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A PalmDOC database of the given text records, compressed (2) unless
+// told (1).
+std::string palmDoc(std::uint32_t length, std::initializer_list<std::uint16_t> sizes, const std::vector<Bytes>& texts,
+                    std::uint16_t compression = 2) {
+    test::PdbLayout layout;
+    layout.records.push_back({0, 0, test::docHeaderBytes(compression, length, static_cast<std::uint16_t>(texts.size()), sizes)});
+    for (const Bytes& text : texts) layout.records.push_back({0, 0, text});
+    return textOf(test::pdbBytes(layout));
+}
+
+// What each failure says, in the command line's words, and which file and
+// record it is about, with a working input beside each.
 TEST(Library, FailuresCarryTheirStatusAndWords) {
     struct Case {
         const char* name;
@@ -188,7 +201,9 @@ TEST(Library, FailuresCarryTheirStatusAndWords) {
         std::string input;
         Status status;
         std::string message;
-        std::uint64_t offset;
+        std::uint64_t offset = 0;
+        Subject subject = Subject::Input;
+        unsigned record = 0;
     };
     const auto convertTitled = [](const std::string& input, Bytes& output) {
         ConvertOptions options;
@@ -200,20 +215,29 @@ TEST(Library, FailuresCarryTheirStatusAndWords) {
     };
     const auto decodeIt = [](const std::string& input, Bytes& output) { return decode(bytes(input), output); };
     const auto compressIt = [](const std::string& input, Bytes& output) { return compress(bytes(input), output); };
+    const std::string good = palmDoc(3, {3}, {test::bytesOf("abc")});
+    // A back reference in record 2 reaching before the record's start.
+    const std::string broken = palmDoc(6, {3, 3}, {test::bytesOf("abc"), Bytes{0x80, 0x08}});
     const Case cases[] = {
-        {"RTF", convertTitled, "{\\rtf1 text}", Status::Success, "", 0},
+        {"RTF", convertTitled, "{\\rtf1 text}", Status::Success, ""},
         {"not RTF", convertTitled, "Plain text, no RTF at all.", Status::NotRtf,
-         "not RTF: no \\rtf in the first nine bytes", 0},
+         "not RTF (no \\rtf in its first bytes); skipped"},
         {"\\rtf ending the ninth byte", convertTitled, "     \\rtf1 x}", Status::RtfFailed,
          "RTF refused at byte 13: a closing brace with no group open (unbalanced braces)", 13},
         {"a brace too many", convertTitled, "{\\rtf1 one}}", Status::RtfFailed,
          "RTF refused at byte 12: a closing brace with no group open (unbalanced braces)", 12},
         {"a brace too few", convertTitled, "{\\rtf1 {one}", Status::RtfFailed,
          "RTF refused at byte 12: the file ends with groups still open (unbalanced braces)", 12},
-        {"no title", convertUntitled, "{\\rtf1 text}", Status::WriteFailed, "the title is empty", 0},
-        {"not a database", decodeIt, "{\\rtf1 text}", Status::BadDatabase, "not a readable Palm text database", 0},
+        {"no title", convertUntitled, "{\\rtf1 text}", Status::WriteFailed,
+         "an empty title cannot name a Palm database", 0, Subject::Output},
+        {"a database", decodeIt, good, Status::Success, ""},
+        {"not a database", decodeIt, "{\\rtf1 text}", Status::BadDatabase,
+         "not a Palm database (shorter than its 78-byte header)"},
+        {"a record that does not decompress", decodeIt, broken, Status::CompressFailed,
+         "record 2 does not decompress", 0, Subject::Input, 2},
+        {"a database to compress", compressIt, palmDoc(3, {3}, {test::bytesOf("abc")}, 1), Status::Success, ""},
         {"not a database to compress", compressIt, "short", Status::BadDatabase,
-         "not a readable Palm text database", 0},
+         "not a Palm database (shorter than its 78-byte header)"},
     };
     for (const Case& c : cases) {
         Bytes output;
@@ -222,6 +246,9 @@ TEST(Library, FailuresCarryTheirStatusAndWords) {
         EXPECT_EQ(static_cast<bool>(result), c.status == Status::Success) << c.name;
         EXPECT_EQ(result.message, c.message) << c.name;
         EXPECT_EQ(result.offset, c.offset) << c.name;
+        EXPECT_EQ(result.subject, c.subject) << c.name;
+        EXPECT_EQ(result.record, c.record) << c.name;
+        EXPECT_EQ(result.systemError, 0) << c.name;
         EXPECT_EQ(output.empty(), c.status != Status::Success) << c.name;
     }
 }
