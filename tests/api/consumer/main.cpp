@@ -13,5 +13,8 @@ int main() {
     std::vector<std::uint8_t> back;
     result = rtfqdoc::decode(pdb, back);
     std::printf("%zu bytes, %s\n", pdb.size(), result ? "decoded" : result.message.c_str());
-    return result ? 0 : 1;
+    std::string facts;
+    const rtfqdoc::Result looked = rtfqdoc::info(pdb, facts, {.json = false, .file = "hello.pdb"});
+    std::fputs(facts.c_str(), stdout);
+    return result && looked ? 0 : 1;
 }
