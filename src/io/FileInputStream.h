@@ -12,9 +12,9 @@ namespace rtfqdoc {
 // return -1 or 0. A read that fails (an I/O error rather than the end of the
 // file) looks like the end to the reader, as for any InputStream; the
 // stream remembers it, and every read after it returns the end, so that no
-// later bytes are taken for the ones that follow. Whoever opened the file
-// asks failed() once reading is done: an input cut short by an error must
-// never pass for a whole one.
+// later bytes are taken for the ones that follow. failed() tells it once
+// reading is done: an input cut short by an error must never pass for a
+// whole one.
 class FileInputStream : public InputStream {
 public:
     static constexpr unsigned kChunkSize = 65536;
