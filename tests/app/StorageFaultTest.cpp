@@ -147,6 +147,32 @@ TEST(ReadError, FailsWithTheInputsCodeAndChangesNothing) {
     }
 }
 
+// -i used to take a read error for the end of the file, and told of a
+// damaged database. It stops at the failed read, with the facts read before
+// it and decode's status.
+TEST(ReadError, TheLookInsideStopsAtTheFailedRead) {
+    NEED_STRACE(strace);
+    const Bytes database = databaseEndingAcrossAReadBoundary();
+    const int lastRead = static_cast<int>((database.size() + kReadSize - 1) / kReadSize);
+    TempFolder folder;
+    const std::string input = std::filesystem::canonical(folder.path()).string() + "/input";
+    writeFile(input, database);
+    for (const bool fault : {false, true}) {
+        SCOPED_TRACE(fault ? "last read fails" : "control: no fault");
+        const auto result = runWithReadError(strace, input, fault ? lastRead : 0, {"-i", input});
+        EXPECT_NE(result.output.find("  name         Book\n"), std::string::npos) << result.output;
+        if (fault) {
+            EXPECT_EQ(result.status, 3);
+            EXPECT_EQ(result.error, "rtfqdoc: " + input + ": reading failed: Input/output error\n" + failureLine(3));
+            EXPECT_NE(result.output.find("  stopped      reading failed: Input/output error\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.error, "");
+            EXPECT_EQ(result.output.find("stopped"), std::string::npos) << result.output;
+        }
+    }
+}
+
 // With a file size limit (ulimit -f) the program used to die of SIGXFSZ,
 // without its failure line and leaving its temporary file. Now the write
 // fails and every mode ends as on a full disk: status 4, the existing output
