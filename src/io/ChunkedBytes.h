@@ -16,13 +16,14 @@ namespace rtfqdoc {
 // It serves three shapes of store: a log read forward by offset (push,
 // append, operator[], chunk, forEachPiece), a stack (push, pop, with reserve
 // before a record that must not fail half-written), and an arena of items
-// that are each read whole through one pointer (place). A reader that has
-// passed a prefix gives its chunks back with releaseBefore.
+// that are each read whole through one pointer (place, at). A reader that
+// has passed a prefix gives its chunks back with releaseBefore.
 //
-// Memory is what the bytes take rounded up to whole chunks, plus one pointer
-// per chunk, whatever the pattern of calls: pop keeps its chunks for the
-// next push, and an item placed past a chunk's rest leaves less than a
-// quarter chunk unused.
+// Memory is the most the store has held, rounded up to whole chunks, plus
+// one pointer per chunk, whatever the pattern of calls: pop keeps its chunks
+// for the next push, an item placed past a chunk's rest leaves less than a
+// quarter chunk unused, and the rest a large item passes by is never
+// written, so never touched.
 template <std::size_t ChunkSize = 64 * 1024>
 class ChunkedBytes {
 public:

@@ -3,9 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "doc/RichDocFormat.h"
 #include "io/ChunkedBytes.h"

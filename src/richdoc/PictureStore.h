@@ -11,8 +11,8 @@ namespace rtfqdoc {
 // The distinct pictures of a document, numbered from 0 in the order first
 // added. Pictures with an identifier are told apart by it and their length,
 // the others by their bytes. Pictures are packed side by side into shared
-// 64 KiB chunks, one longer than a chunk in a block of its own, and found
-// through one open-addressed table of numbers: a document of tens of
+// 64 KiB chunks, one longer than a quarter chunk in a block of its own, and
+// found through one open-addressed table of numbers: a document of tens of
 // thousands of tiny pictures costs no allocation per picture, and memory
 // close to their bytes.
 class PictureStore {
