@@ -4,8 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <numeric>
+#include <string_view>
 
 namespace rtfqdoc {
 
@@ -32,10 +31,6 @@ constexpr std::uint64_t kAttachmentHeadSize = 6;
 // Records an item of this many bytes takes when it starts a record.
 std::uint64_t recordsFor(std::uint64_t bytes, std::uint64_t recordSize) { return (bytes + recordSize - 1) / recordSize; }
 
-// A run names its font in one byte. A font numbered past it is given the
-// document's first font instead: its low byte would name some other font.
-constexpr int kMaxFontNumber = 255;
-std::uint8_t fontByte(int number) { return number <= kMaxFontNumber ? static_cast<std::uint8_t>(number) : 0; }
 // Line spacing values have six bits.
 constexpr int kMaxLineSpacing = richdoc::kLineSpacingValueMask;
 std::uint8_t lineSpacingValue(int value) { return static_cast<std::uint8_t>(std::min(value, kMaxLineSpacing)); }
@@ -59,21 +54,7 @@ bool RichDocBuilder::WriteString(const char* text) {
 }
 
 bool RichDocBuilder::BeginFontTable() {
-    // Runs collected so far may name the fonts that have a number (a file
-    // holding two documents has two font tables); their names stay in the
-    // font names under that number, and the new table's fonts are numbered
-    // after them, so that no run names a font the font names lack.
-    for (const FontEntry& font : fonts_) {
-        if (!font.used()) continue;
-        const std::string name = nameAt(fontNames_, font.nameOffset);
-        if (replacedNames_.size() + name.size() + 1 > std::numeric_limits<std::uint32_t>::max()) continue;
-        replacedNamesSize_ += name.size() + 1;
-        replacedFonts_.push_back(FontEntry{static_cast<std::uint32_t>(replacedNames_.size()), font.number});
-        replacedNames_.insert(replacedNames_.end(), name.c_str(), name.c_str() + name.size() + 1);
-    }
-    // Swapped out rather than cleared: a flood of fonts gives its blocks back.
-    std::deque<FontEntry>().swap(fonts_);
-    FontNames().swap(fontNames_);
+    fonts_.beginTable();
     // The fonts of the new table get numbers no earlier run holds, so a
     // renumbering of them touches only the runs made from here.
     tableStart_ = body_.end();
@@ -81,11 +62,7 @@ bool RichDocBuilder::BeginFontTable() {
 }
 
 bool RichDocBuilder::AddFont(const char* name) {
-    // Offsets are 32 bits: a table past 4 GB of names gives no more fonts.
-    const std::size_t length = std::strlen(name);
-    if (fontNames_.size() + length + 1 > std::numeric_limits<std::uint32_t>::max()) return true;
-    fonts_.push_back(FontEntry{static_cast<std::uint32_t>(fontNames_.size()), -1});
-    fontNames_.insert(fontNames_.end(), name, name + length + 1);
+    fonts_.add(name);
     return true;
 }
 
@@ -94,27 +71,16 @@ bool RichDocBuilder::SetStyleSheet(const char* rtfText) {
     recheckAt_ = 0;
     // Fonts used before the style sheet (at least the default font, chosen
     // when the font table ends) already have a number in the runs collected
-    // so far; those runs follow their font to its new number.
-    std::array<std::uint8_t, 256> fontMap;
-    std::iota(fontMap.begin(), fontMap.end(), std::uint8_t{0});
-    bool renumbered = false;
-    const std::size_t first = replacedFonts_.size();
-    for (std::size_t i = 0; i < fonts_.size(); ++i) {
-        const int number = static_cast<int>(first + i);
-        // Runs of a font numbered past the byte already hold the default font.
-        if (fonts_[i].used() && fonts_[i].number != number && fonts_[i].number <= kMaxFontNumber) {
-            fontMap[static_cast<std::size_t>(fonts_[i].number)] = fontByte(number);
-            renumbered = true;
-        }
-        fonts_[i].number = number;
+    // so far; those runs follow their font to its new number. Before the
+    // first replaced table the default run format's font 0 may be one of
+    // this table's fonts: then every run follows the map.
+    FontNumbering::FontMap fontMap;
+    if (fonts_.numberByPosition(fontMap)) {
+        if (fonts_.hasReplacedFonts())
+            body_.renumberFonts(fontMap, tableStart_);
+        else
+            body_.renumberFonts(fontMap);
     }
-    nextFontNumber_ = static_cast<int>(first + fonts_.size());
-    // Before the first replaced table the default run format's font 0 may
-    // be one of this table's fonts: then every run follows the map.
-    if (renumbered && first == 0) body_.renumberFonts(fontMap);
-    if (renumbered && first != 0) body_.renumberFonts(fontMap, tableStart_);
-    namesSize_ = replacedNamesSize_;
-    namesSize_ += fontNames_.size();
     return true;
 }
 
@@ -221,13 +187,10 @@ bool RichDocBuilder::SetFontSize(int halfPoints) {
 
 bool RichDocBuilder::SetFont(int position) {
     // A position beyond the font list names no font; the run keeps its own.
-    if (position < 0 || static_cast<std::size_t>(position) >= fonts_.size()) return true;
-    FontEntry& entry = fonts_[static_cast<std::size_t>(position)];
-    if (!entry.used()) {
-        entry.number = nextFontNumber_++;
-        namesSize_ += nameAt(fontNames_, entry.nameOffset).size() + 1;
-    }
-    Run::setFont(body_.startRun(), fontByte(entry.number));
+    if (position < 0) return true;
+    const int number = fonts_.use(static_cast<std::size_t>(position));
+    if (number < 0) return true;
+    Run::setFont(body_.startRun(), FontNumbering::runFont(number));
     return true;
 }
 
@@ -419,35 +382,14 @@ bool RichDocBuilder::SetParagraphFormat(const std::uint8_t* format) {
     return put(item, sizeof item);
 }
 
-std::string RichDocBuilder::nameAt(const FontNames& names, std::uint32_t offset) {
-    std::string name;
-    for (auto at = names.begin() + static_cast<std::ptrdiff_t>(offset); at != names.end() && *at != '\0'; ++at) name.push_back(*at);
-    return name;
-}
-
-std::vector<std::string> RichDocBuilder::namesByNumber(std::size_t limit) const {
-    // Numbers are given without gaps from 0: the fonts of replaced tables
-    // hold the first ones, those of the current table follow. Placed by
-    // number rather than sorted, so that a flood of fonts costs no sort.
-    std::vector<std::string> names(std::min(limit, static_cast<std::size_t>(nextFontNumber_)));
-    auto place = [&names](const std::deque<FontEntry>& fonts, const FontNames& table) {
-        for (const FontEntry& font : fonts)
-            if (font.used() && static_cast<std::size_t>(font.number) < names.size())
-                names[static_cast<std::size_t>(font.number)] = nameAt(table, font.nameOffset);
-    };
-    place(replacedFonts_, replacedNames_);
-    place(fonts_, fontNames_);
-    return names;
-}
-
 std::size_t RichDocBuilder::keepFontNames() {
     // The font names item counts its bytes in 16 bits. Names past that are
     // left out, the last ones by number, so that every kept font keeps its
     // number; runs in a left-out font take the document's first font. Each
     // name takes at least its zero byte, so no more than that many fonts
     // can be kept.
-    const std::vector<std::string> used = namesByNumber(kMaxFontNamesSize);
-    const std::size_t numbered = static_cast<std::size_t>(nextFontNumber_);
+    const std::vector<std::string> used = fonts_.namesByNumber(kMaxFontNamesSize);
+    const std::size_t numbered = fonts_.count();
     std::uint32_t size = 0;
     std::size_t kept = 0;
     for (; kept < used.size(); ++kept) {
@@ -456,8 +398,10 @@ std::size_t RichDocBuilder::keepFontNames() {
         size = next;
     }
     if (kept < numbered) {
-        if (kept <= kMaxFontNumber) {
-            std::array<std::uint8_t, 256> fontMap{};
+        // Only a run byte can name a left-out font: with 256 fonts kept or
+        // more, none does.
+        FontNumbering::FontMap fontMap{};
+        if (kept < fontMap.size()) {
             for (std::size_t number = 0; number < kept; ++number) fontMap[number] = static_cast<std::uint8_t>(number);
             body_.renumberFonts(fontMap);
         }
@@ -476,7 +420,7 @@ bool RichDocBuilder::writeHeader(std::uint32_t tableLength) {
 bool RichDocBuilder::writeFontNames(std::uint32_t size) {
     if (stream_->putByte(richdoc::FontNamesItem) == -1 || !stream_->writeWord(static_cast<std::uint16_t>(size)))
         return false;
-    const std::vector<std::string> used = namesByNumber(keptFontNames_);
+    const std::vector<std::string> used = fonts_.namesByNumber(keptFontNames_);
     for (const std::string& name : used)
         if (stream_->writeBytes(name.c_str(), static_cast<unsigned>(name.size() + 1)) == -1) return false;
     return true;
@@ -558,7 +502,7 @@ bool RichDocBuilder::fits() {
     const auto attachment = [this](std::uint64_t length) {
         return length == 0 ? 0 : recordsFor(kAttachmentHeadSize + length, recordSize_);
     };
-    const std::uint64_t names = std::min<std::uint64_t>(namesSize_, kMaxFontNamesSize);
+    const std::uint64_t names = std::min<std::uint64_t>(fonts_.namesSize(), kMaxFontNamesSize);
     const std::uint64_t body = 2 + richdoc::kHeaderTotalsSize + (names != 0 ? 3 + names : 0) +
                                (colorTableUsed() ? 2 + richdoc::kColorTableSize : 0) + body_.itemBytes();
     const std::uint64_t records = attachment(styleSheet_.size()) + attachment(documentInfo_.size()) +

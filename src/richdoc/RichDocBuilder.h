@@ -1,12 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "doc/TextStreamWriter.h"
+#include "richdoc/FontNumbering.h"
 #include "richdoc/ParagraphList.h"
 #include "richdoc/PictureStore.h"
 
@@ -126,17 +125,6 @@ public:
     const ParagraphList& body() const { return body_; }
 
 private:
-    // A font of a table: where its name starts in the table's names, and its
-    // number once used (-1 before). Fonts and names are kept in blocks
-    // (deques), never moved to grow: a flood of font entries costs a few
-    // bytes each beyond the names themselves, with no copies left behind.
-    struct FontEntry {
-        std::uint32_t nameOffset = 0;
-        std::int32_t number = -1;
-        bool used() const { return number >= 0; }
-    };
-    using FontNames = std::deque<char>;
-    static std::string nameAt(const FontNames& names, std::uint32_t offset);
     using Rgb = std::array<std::uint8_t, 3>;
     struct ColorEntry {
         Rgb rgb{};
@@ -144,8 +132,6 @@ private:
         std::uint16_t number = 0;
     };
     bool setFlag(richdoc::RunFlag flag, bool on);
-    // The names of the fonts numbered below limit, by number.
-    std::vector<std::string> namesByNumber(std::size_t limit) const;
     // The size of the font names that fit their item; runs in fonts left
     // out are given font 0.
     std::size_t keepFontNames();
@@ -163,25 +149,16 @@ private:
     std::string documentInfo_;
     PictureStore pictures_;
     ParagraphList body_;
-    std::deque<FontEntry> fonts_;
-    // The names of the current table's fonts, each followed by a zero byte.
-    FontNames fontNames_;
-    // Fonts of earlier tables that runs name, their names in replacedNames_.
-    std::deque<FontEntry> replacedFonts_;
-    FontNames replacedNames_;
-    int nextFontNumber_ = 0;
-    // The names of the fonts that have a number, with their zero bytes.
-    std::uint64_t namesSize_ = 0;
-    std::uint64_t replacedNamesSize_ = 0;
+    FontNumbering fonts_;
     // Where the runs made since the current font table began start.
     ParagraphList::Position tableStart_{0, richdoc::kDefaultRunFormat};
     // How many fonts, by number, the font names hold.
     std::size_t keptFontNames_ = static_cast<std::size_t>(-1);
     std::vector<ColorEntry> incomingColors_;
     std::vector<ColorEntry> textColors_;
-    // The colour of each number given out, by number: what the written
-    // table holds, whichever table the colour came from.
-    // Numbers 1..15; 0, the default colour, is never given out.
+    // The colour of each number given out (1..15; 0, the default colour, is
+    // never given out): what the written table holds, whichever table the
+    // colour came from.
     std::array<Rgb, 16> numberedColors_{};
     int nextColorNumber_ = 1;
     int highlightCount_ = 1;
