@@ -47,10 +47,9 @@ Result convert(InputStream& rtf, OutputTarget& output, const ConvertOptions& opt
         DocOutputStream stream(database);
         database.newRecord(0, 0);
         RichDocBuilder builder(&stream);
-        // Record 0 is the database's header: the document has one record
-        // fewer. A document that outgrows them stops the import as soon as
-        // it does.
-        builder.limitRecords(DocHeaderRecord::kRecordSize, PalmDatabase::kMaxRecords - 1);
+        // A document that outgrows the database's records stops the import
+        // as soon as it does.
+        builder.limitRecords(stream.budget());
         RtfImporter importer(&reader, &builder, options.keepStyleSheet, options.keepPictures);
         const bool imported = importer.Read();
         if (rtf.failed()) return readFailure(rtf);

@@ -13,6 +13,10 @@ int DocOutputStream::writeBytes(const void* data, unsigned count) {
 
 int DocOutputStream::flush() { return 0; }
 
+RecordBudget DocOutputStream::budget() const {
+    return RecordBudget{database_.recordSizeLimit(), PalmDatabase::kMaxRecords - 1};
+}
+
 bool DocOutputStream::setCategory(std::uint8_t category) {
     if (category > 15) return false;
     if (category == category_) return true;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "io/OutputStream.h"
+#include "pdb/RecordBudget.h"
 
 namespace rtfqdoc {
 
@@ -26,6 +27,10 @@ public:
     // bytes (false when none can be made), and gives the current record the
     // category as its attribute byte (flags cleared).
     bool setCategory(std::uint8_t category) override;
+
+    // What the text of a database being built may take: records of the
+    // database's size, as many as a Palm database holds beside record 0.
+    RecordBudget budget() const;
 
 private:
     DocDatabase& database_;

@@ -28,8 +28,6 @@ constexpr std::uint32_t kMaxFontNamesSize = 0xFFFF;
 // An attachment item's code, kind and length.
 constexpr std::uint64_t kAttachmentHeadSize = 6;
 
-// Records an item of this many bytes takes when it starts a record.
-std::uint64_t recordsFor(std::uint64_t bytes, std::uint64_t recordSize) { return (bytes + recordSize - 1) / recordSize; }
 
 // Line spacing values have six bits.
 constexpr int kMaxLineSpacing = richdoc::kLineSpacingValueMask;
@@ -306,7 +304,7 @@ bool RichDocBuilder::AddPicture(const char* uniqueId, const char* data, std::uin
     const std::size_t number =
         pictures_.add(uniqueId ? std::string_view(uniqueId) : std::string_view(), std::string_view(data, length), added);
     if (added) {
-        if (length != 0 && recordSize_ != 0) pictureRecords_ += recordsFor(kAttachmentHeadSize + length, recordSize_);
+        if (budget_.limited()) pictureRecords_ += attachmentRecords(length);
         recheckAt_ = 0;
     }
     // Numbers above 255 keep their high byte in the size byte, which readers
@@ -487,28 +485,28 @@ bool RichDocBuilder::EndDocument() {
     return writeParagraphs();
 }
 
-void RichDocBuilder::limitRecords(std::uint32_t recordSize, std::uint32_t recordCount) {
-    recordSize_ = recordSize;
-    recordLimit_ = recordCount;
+void RichDocBuilder::limitRecords(const RecordBudget& budget) { budget_ = budget; }
+
+std::uint64_t RichDocBuilder::attachmentRecords(std::uint64_t length) const {
+    // An empty attachment is not written; any other starts a record.
+    return length == 0 ? 0 : budget_.recordsFor(kAttachmentHeadSize + length);
 }
 
 bool RichDocBuilder::fits() {
-    if (recordLimit_ == 0 || tooLarge_) return !tooLarge_;
+    if (!budget_.limited() || tooLarge_) return !tooLarge_;
     // Counted again only once the body could have outgrown the records left
     // at the last count; a new picture resets the mark.
     const std::uint64_t items = body_.itemBytes();
     if (items < recheckAt_) return true;
-    // Attachments each start a record; the body starts one after them.
-    const auto attachment = [this](std::uint64_t length) {
-        return length == 0 ? 0 : recordsFor(kAttachmentHeadSize + length, recordSize_);
-    };
+    // Attachments each start a record (EndDocument switches category around
+    // each); the body starts one after them.
     const std::uint64_t names = std::min<std::uint64_t>(fonts_.namesSize(), kMaxFontNamesSize);
     const std::uint64_t body = 2 + richdoc::kHeaderTotalsSize + (names != 0 ? 3 + names : 0) +
                                (colorTableUsed() ? 2 + richdoc::kColorTableSize : 0) + body_.itemBytes();
-    const std::uint64_t records = attachment(styleSheet_.size()) + attachment(documentInfo_.size()) +
-                                  pictureRecords_ + recordsFor(body, recordSize_);
-    tooLarge_ = records > recordLimit_;
-    if (!tooLarge_) recheckAt_ = items + (recordLimit_ - records) * recordSize_;
+    const std::uint64_t records = attachmentRecords(styleSheet_.size()) + attachmentRecords(documentInfo_.size()) +
+                                  pictureRecords_ + budget_.recordsFor(body);
+    tooLarge_ = records > budget_.recordCount;
+    if (!tooLarge_) recheckAt_ = items + (budget_.recordCount - records) * budget_.recordSize;
     return !tooLarge_;
 }
 

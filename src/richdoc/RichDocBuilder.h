@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "doc/TextStreamWriter.h"
+#include "pdb/RecordBudget.h"
 #include "richdoc/FontNumbering.h"
 #include "richdoc/ParagraphList.h"
 #include "richdoc/PictureStore.h"
@@ -113,11 +114,12 @@ public:
     bool BeginRun(const std::uint8_t* format, std::uint16_t textLength) override;
     bool SetParagraphFormat(const std::uint8_t* format) override;
 
-    // Makes the builder refuse a document that needs more than recordCount
-    // records of recordSize bytes, attachments included: the operation that
-    // takes it past them returns false and every later one too (EndDocument
-    // then writes nothing). Without a limit nothing is refused.
-    void limitRecords(std::uint32_t recordSize, std::uint32_t recordCount);
+    // Makes the builder refuse a document that needs more records than the
+    // budget holds, attachments included (DocOutputStream::budget() gives
+    // the budget of the database written to): the operation that takes it
+    // past them returns false and every later one too (EndDocument then
+    // writes nothing). Without a limited budget nothing is refused.
+    void limitRecords(const RecordBudget& budget);
     // True once a document was refused for its size.
     bool tooLarge() const { return tooLarge_; }
 
@@ -136,6 +138,8 @@ private:
     // out are given font 0.
     std::size_t keepFontNames();
     bool fits();
+    // Records an attachment of this many bytes takes.
+    std::uint64_t attachmentRecords(std::uint64_t length) const;
     bool colorTableUsed() const { return nextColorNumber_ > 1 || highlightCount_ > 1; }
     bool writeHeader(std::uint32_t tableLength);
     bool writeFontNames(std::uint32_t size);
@@ -163,8 +167,7 @@ private:
     int nextColorNumber_ = 1;
     int highlightCount_ = 1;
     bool pageBreakState_ = false;
-    std::uint32_t recordSize_ = 0;
-    std::uint32_t recordLimit_ = 0;  // 0: no limit
+    RecordBudget budget_;
     std::uint64_t pictureRecords_ = 0;
     std::uint64_t recheckAt_ = 0;  // item bytes at which fits() counts again
     bool tooLarge_ = false;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "pdb/DocDatabase.h"
 
 namespace rtfqdoc {
@@ -71,6 +75,44 @@ TEST(DocOutputStreamTest, SetCategoryStartsATaggedRecordOnlyWhenNeeded) {
     EXPECT_TRUE(stream.setCategory(1));
     EXPECT_EQ(database.record(2).attribute(), 1);
     EXPECT_EQ(database.recordCount(), 3u);
+}
+
+// A writer that counts records with the stream's budget counts the records
+// the stream makes: segments of each size, each after a change of category.
+TEST(DocOutputStreamTest, TheBudgetCountsTheRecordsTheStreamMakes) {
+    using Segments = std::vector<std::pair<std::uint8_t, std::size_t>>;  // category, bytes
+    const struct {
+        const char* name;
+        Segments segments;
+    } cases[] = {
+        {"one byte", {{0, 1}}},
+        {"a record to the byte", {{0, 4096}}},
+        {"one byte over", {{0, 4097}}},
+        {"attachments, then the body", {{1, 106}, {0, 0}, {1, 5006}, {0, 10045}}},
+        {"an empty segment takes no record", {{1, 10}, {0, 0}, {1, 0}, {0, 8192}}},
+        {"full records between changes", {{1, 4096}, {0, 4096}, {1, 1}, {0, 1}}},
+    };
+    for (const auto& c : cases) {
+        for (const std::uint32_t recordSize : {4096u, 1000u}) {
+            DocDatabase database("Doc", recordSize);
+            DocOutputStream stream(database);
+            database.newRecord(0, 0);
+            const RecordBudget budget = stream.budget();
+            ASSERT_TRUE(budget.limited());
+            EXPECT_EQ(budget.recordSize, recordSize);
+            EXPECT_EQ(budget.recordCount, 65534u);  // all but record 0
+            std::uint64_t counted = 0;
+            for (const auto& [category, size] : c.segments) {
+                ASSERT_TRUE(stream.setCategory(category));
+                const std::string bytes(size, 'x');
+                if (size != 0) {
+                    ASSERT_EQ(stream.writeBytes(bytes.data(), static_cast<unsigned>(size)), static_cast<int>(size));
+                }
+                counted += budget.recordsFor(size);
+            }
+            EXPECT_EQ(database.textRecordCount(), counted) << c.name << ", records of " << recordSize;
+        }
+    }
 }
 
 }  // namespace

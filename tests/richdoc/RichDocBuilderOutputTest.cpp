@@ -263,7 +263,7 @@ TEST(RichDocBuilderOutput, RefusesADocumentPastItsRecordsAsSoonAsItIsKnown) {
     for (const auto& c : cases) {
         CategoryStream stream;
         RichDocBuilder builder(&stream);
-        builder.limitRecords(4096, c.records);
+        builder.limitRecords(RecordBudget{4096, c.records});
         builder.SetDocumentInfo(c.info);
         int accepted = 0;
         while (accepted < 10 && builder.WriteString(line.c_str())) ++accepted;
