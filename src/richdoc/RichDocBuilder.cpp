@@ -25,8 +25,6 @@ std::int8_t indentUnits(std::int16_t twips) {
 constexpr int kMaxColorNumber = 15;
 // The font names item counts its bytes in 16 bits.
 constexpr std::uint32_t kMaxFontNamesSize = 0xFFFF;
-// An attachment item's code, kind and length.
-constexpr std::uint64_t kAttachmentHeadSize = 6;
 
 
 // Line spacing values have six bits.
@@ -323,25 +321,13 @@ bool RichDocBuilder::WriteAttachment(std::uint8_t category, richdoc::AttachmentK
                                      std::uint32_t length) {
     if (length == 0) return true;
     std::uint8_t previous = stream_->category();
-    // Code, kind and the length in big-endian order.
-    std::array<std::uint8_t, kBlockSize> item;
-    item[0] = richdoc::AttachmentItem;
-    item[1] = kind;
-    for (std::size_t i = 0; i < 4; ++i) item[2 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
     if (!stream_->setCategory(category)) return false;
-    bool written;
-    if (length <= kBlockSize - kAttachmentHeadSize) {
-        // A small attachment reaches its record in one piece: the record
-        // takes its exact size at once instead of growing three times, which
-        // a flood of small pictures paid for in every record.
-        std::memcpy(item.data() + kAttachmentHeadSize, data, length);
-        const auto size = static_cast<unsigned>(kAttachmentHeadSize + length);
-        written = stream_->writeBytes(item.data(), size) == static_cast<int>(size);
-    } else {
-        written = stream_->writeBytes(item.data(), kAttachmentHeadSize) == static_cast<int>(kAttachmentHeadSize) &&
-                  stream_->writeBytes(data, length) == static_cast<int>(length);
-    }
-    return written && stream_->setCategory(previous);
+    // A small attachment reaches its record in one piece: the record takes
+    // its exact size at once instead of growing three times, which a flood
+    // of small pictures paid for in every record.
+    ItemBlockWriter item(*stream_);
+    return item.putAttachmentHead(kind, length) && item.put(data, length) && item.flush() &&
+           stream_->setCategory(previous);
 }
 
 bool RichDocBuilder::WriteColorTable(const std::uint8_t* table, std::uint16_t length) {
@@ -349,35 +335,16 @@ bool RichDocBuilder::WriteColorTable(const std::uint8_t* table, std::uint16_t le
     return stream_->writeBytes(head, 2) == 2 && (length == 0 || stream_->writeBytes(table, length) == length);
 }
 
-bool RichDocBuilder::put(const void* data, std::size_t size) {
-    if (!block_ || size > kBlockSize) {
-        if (!flushBlock()) return false;
-        return stream_->writeBytes(data, static_cast<unsigned>(size)) == static_cast<int>(size);
-    }
-    if (size > kBlockSize - blockUsed_ && !flushBlock()) return false;
-    std::memcpy(block_ + blockUsed_, data, size);
-    blockUsed_ += size;
-    return true;
-}
-
-bool RichDocBuilder::flushBlock() {
-    if (blockUsed_ == 0) return true;
-    const auto size = static_cast<unsigned>(blockUsed_);
-    blockUsed_ = 0;
-    return stream_->writeBytes(block_, size) == static_cast<int>(size);
-}
-
 bool RichDocBuilder::BeginRun(const std::uint8_t* format, std::uint16_t textLength) {
-    const std::uint8_t item[7] = {richdoc::RunItem, static_cast<std::uint8_t>(textLength >> 8),
-                                  static_cast<std::uint8_t>(textLength & 0xFF), format[0], format[1],
-                                  format[2], format[3]};
-    return put(item, sizeof item);
+    if (bodyItems_) return bodyItems_->putRunHead(format, textLength);
+    ItemBlockWriter items(*stream_);
+    return items.putRunHead(format, textLength) && items.flush();
 }
 
 bool RichDocBuilder::SetParagraphFormat(const std::uint8_t* format) {
-    std::uint8_t item[1 + richdoc::kParagraphFormatSize] = {richdoc::ParagraphItem};
-    std::memcpy(item + 1, format, richdoc::kParagraphFormatSize);
-    return put(item, sizeof item);
+    if (bodyItems_) return bodyItems_->putParagraph(format);
+    ItemBlockWriter items(*stream_);
+    return items.putParagraph(format) && items.flush();
 }
 
 std::size_t RichDocBuilder::keepFontNames() {
@@ -434,17 +401,16 @@ void RichDocBuilder::writeColorTable() {
 }
 
 bool RichDocBuilder::writeParagraphs() {
-    const auto writeText = [this](const char* data, std::size_t size) { return put(data, size); };
-    // A record's worth: the stream's per-call work vanishes, and the block
-    // takes no memory that was not in use already (a fresh heap block could
-    // make the process touch one more large page).
-    std::array<std::uint8_t, kBlockSize> block;
+    // A record's worth on the stack: the stream's per-call work vanishes,
+    // and the block takes no memory that was not in use already (a fresh
+    // heap block could make the process touch one more large page).
+    ItemBlockWriter items(*stream_);
     struct Open {
         RichDocBuilder& builder;
-        ~Open() { builder.block_ = nullptr; }  // also when a write throws
+        ~Open() { builder.bodyItems_ = nullptr; }  // also when a write throws
     } open{*this};
-    block_ = block.data();
-    blockUsed_ = 0;
+    bodyItems_ = &items;
+    const auto writeText = [&items](const char* data, std::size_t size) { return items.put(data, size); };
     // The records being written take the memory of the paragraphs written:
     // a document's body and records are not both held in full.
     const bool written = body_.drain(
@@ -454,7 +420,7 @@ bool RichDocBuilder::writeParagraphs() {
             return BeginRun(format.data(), static_cast<std::uint16_t>(length)) &&
                    body_.forEachTextPiece(offset, length, writeText);
         });
-    return written && flushBlock();
+    return written && items.flush();
 }
 
 bool RichDocBuilder::EndDocument() {
@@ -489,7 +455,7 @@ void RichDocBuilder::limitRecords(const RecordBudget& budget) { budget_ = budget
 
 std::uint64_t RichDocBuilder::attachmentRecords(std::uint64_t length) const {
     // An empty attachment is not written; any other starts a record.
-    return length == 0 ? 0 : budget_.recordsFor(kAttachmentHeadSize + length);
+    return length == 0 ? 0 : budget_.recordsFor(ItemBlockWriter::kAttachmentHeadSize + length);
 }
 
 bool RichDocBuilder::fits() {

@@ -7,6 +7,7 @@
 #include "doc/TextStreamWriter.h"
 #include "pdb/RecordBudget.h"
 #include "richdoc/FontNumbering.h"
+#include "richdoc/ItemBlockWriter.h"
 #include "richdoc/ParagraphList.h"
 #include "richdoc/PictureStore.h"
 
@@ -145,9 +146,6 @@ private:
     bool writeFontNames(std::uint32_t size);
     void writeColorTable();
     bool writeParagraphs();
-    // Hands bytes to the stream, through the block while one is open.
-    bool put(const void* data, std::size_t size);
-    bool flushBlock();
 
     std::string styleSheet_;
     std::string documentInfo_;
@@ -171,12 +169,10 @@ private:
     std::uint64_t pictureRecords_ = 0;
     std::uint64_t recheckAt_ = 0;  // item bytes at which fits() counts again
     bool tooLarge_ = false;
-    // While the paragraphs are written their items gather in a block on the
-    // stack and reach the stream a block at a time, not two or three calls
-    // per run; null (no block open) otherwise.
-    static constexpr std::size_t kBlockSize = 4096;
-    std::uint8_t* block_ = nullptr;
-    std::size_t blockUsed_ = 0;
+    // While the paragraphs are written, the block their items gather in
+    // (on writeParagraphs' stack), so that BeginRun and SetParagraphFormat
+    // add to it; null otherwise, when they write to the stream at once.
+    ItemBlockWriter* bodyItems_ = nullptr;
 };
 
 }  // namespace rtfqdoc
