@@ -22,8 +22,10 @@ namespace rtfqdoc {
 // destroyed without it drops them, since a failure to write them must be
 // seen and a destructor cannot report one.
 //
-// Every operation answers false when the stream refuses bytes (fewer
-// written than given); the block's bytes are then dropped.
+// The items are spelled by runHead, paragraph and attachmentHead, also for
+// a caller that writes one item on its own. Every operation answers false
+// when the stream refuses bytes (fewer written than given); the block's
+// bytes are then dropped.
 class ItemBlockWriter {
 public:
     static constexpr std::size_t kSize = 4096;
@@ -36,28 +38,33 @@ public:
 
     // A run item up to its text: the code, the text length (big-endian)
     // and the kRunFormatSize bytes of format. Its text follows with put.
-    bool putRunHead(const std::uint8_t* format, std::uint16_t textLength) {
-        const std::uint8_t item[3 + richdoc::kRunFormatSize] = {
-            richdoc::RunItem, static_cast<std::uint8_t>(textLength >> 8), static_cast<std::uint8_t>(textLength & 0xFF),
-            format[0],        format[1],
-            format[2],        format[3]};
-        return put(item, sizeof item);
+    using RunHead = std::array<std::uint8_t, 3 + richdoc::kRunFormatSize>;
+    static RunHead runHead(const std::uint8_t* format, std::uint16_t textLength) {
+        return {richdoc::RunItem, static_cast<std::uint8_t>(textLength >> 8), static_cast<std::uint8_t>(textLength & 0xFF),
+                format[0],        format[1],
+                format[2],        format[3]};
     }
     // A paragraph item: the code and the kParagraphFormatSize bytes of
     // format.
-    bool putParagraph(const std::uint8_t* format) {
-        std::uint8_t item[1 + richdoc::kParagraphFormatSize] = {richdoc::ParagraphItem};
-        std::memcpy(item + 1, format, richdoc::kParagraphFormatSize);
-        return put(item, sizeof item);
+    using ParagraphItem = std::array<std::uint8_t, 1 + richdoc::kParagraphFormatSize>;
+    static ParagraphItem paragraph(const std::uint8_t* format) {
+        ParagraphItem item{richdoc::ParagraphItem};
+        std::memcpy(item.data() + 1, format, richdoc::kParagraphFormatSize);
+        return item;
     }
     // An attachment item up to its data: the code, the kind and the data's
     // length (big-endian). Its data follows with put.
-    bool putAttachmentHead(richdoc::AttachmentKind kind, std::uint32_t length) {
-        std::uint8_t item[kAttachmentHeadSize] = {richdoc::AttachmentItem, kind};
+    using AttachmentHead = std::array<std::uint8_t, kAttachmentHeadSize>;
+    static AttachmentHead attachmentHead(richdoc::AttachmentKind kind, std::uint32_t length) {
+        AttachmentHead item{richdoc::AttachmentItem, kind};
         for (std::size_t i = 0; i < 4; ++i) item[2 + i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
-        return put(item, sizeof item);
+        return item;
     }
 
+    template <std::size_t N>
+    bool put(const std::array<std::uint8_t, N>& item) {
+        return put(item.data(), N);
+    }
     bool put(const void* data, std::size_t size) {
         if (size > kSize) return flush() && forward(data, size);
         if (size > kSize - used_ && !flush()) return false;
@@ -79,8 +86,10 @@ private:
 
     OutputStream& stream_;
     std::size_t used_ = 0;
-    // Left uninitialised: only the bytes below used_ are ever read.
-    std::array<std::uint8_t, kSize> block_;
+    // Only the bytes below used_ are ever read, but zeroed all the same: a
+    // compiler cannot tell, and warns of reading it uninitialised. Once per
+    // series of writes, it costs nothing measurable.
+    std::array<std::uint8_t, kSize> block_{};
 };
 
 }  // namespace rtfqdoc

@@ -326,7 +326,7 @@ bool RichDocBuilder::WriteAttachment(std::uint8_t category, richdoc::AttachmentK
     // its exact size at once instead of growing three times, which a flood
     // of small pictures paid for in every record.
     ItemBlockWriter item(*stream_);
-    return item.putAttachmentHead(kind, length) && item.put(data, length) && item.flush() &&
+    return item.put(ItemBlockWriter::attachmentHead(kind, length)) && item.put(data, length) && item.flush() &&
            stream_->setCategory(previous);
 }
 
@@ -336,15 +336,15 @@ bool RichDocBuilder::WriteColorTable(const std::uint8_t* table, std::uint16_t le
 }
 
 bool RichDocBuilder::BeginRun(const std::uint8_t* format, std::uint16_t textLength) {
-    if (bodyItems_) return bodyItems_->putRunHead(format, textLength);
-    ItemBlockWriter items(*stream_);
-    return items.putRunHead(format, textLength) && items.flush();
+    const ItemBlockWriter::RunHead item = ItemBlockWriter::runHead(format, textLength);
+    if (bodyItems_) return bodyItems_->put(item);
+    return stream_->writeBytes(item.data(), item.size()) == static_cast<int>(item.size());
 }
 
 bool RichDocBuilder::SetParagraphFormat(const std::uint8_t* format) {
-    if (bodyItems_) return bodyItems_->putParagraph(format);
-    ItemBlockWriter items(*stream_);
-    return items.putParagraph(format) && items.flush();
+    const ItemBlockWriter::ParagraphItem item = ItemBlockWriter::paragraph(format);
+    if (bodyItems_) return bodyItems_->put(item);
+    return stream_->writeBytes(item.data(), item.size()) == static_cast<int>(item.size());
 }
 
 std::size_t RichDocBuilder::keepFontNames() {

@@ -35,10 +35,10 @@ TEST(ItemBlockWriter, WritesTheItemsInOrder) {
     ItemBlockWriter items(stream);
     const std::uint8_t paragraph[richdoc::kParagraphFormatSize] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     const std::uint8_t run[richdoc::kRunFormatSize] = {0x01, 0x18, 0x32, 0x81};
-    EXPECT_TRUE(items.putParagraph(paragraph));
-    EXPECT_TRUE(items.putRunHead(run, 0x0102));
+    EXPECT_TRUE(items.put(ItemBlockWriter::paragraph(paragraph)));
+    EXPECT_TRUE(items.put(ItemBlockWriter::runHead(run, 0x0102)));
     EXPECT_TRUE(items.put("ab", 2));
-    EXPECT_TRUE(items.putAttachmentHead(richdoc::PictureAttachment, 0x01020304));
+    EXPECT_TRUE(items.put(ItemBlockWriter::attachmentHead(richdoc::PictureAttachment, 0x01020304)));
     EXPECT_TRUE(stream.written.empty());  // nothing before flush
     EXPECT_TRUE(items.flush());
     EXPECT_EQ(stream.written, test::itemBytes("05 0102030405060708090A0B0C 01 0102 01183281 'ab' 06 02 01020304"));
