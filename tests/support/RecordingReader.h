@@ -2,6 +2,7 @@
 #include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/MemoryStreams.h"
@@ -111,7 +112,9 @@ public:
     }
 
 private:
-    void add(std::string line) { lines.push_back(std::move(line)); }
+    // Built in place: GCC 12 at link time misreads a 16-letter hook name
+    // moved through a temporary string as read past its end.
+    void add(std::string_view line) { lines.emplace_back(line); }
     void add(const char* hook, std::int64_t value) { lines.push_back(std::string(hook) + " " + std::to_string(value)); }
 
     int textCalls_ = 0;
