@@ -48,7 +48,7 @@ void PictureStore::place(std::uint64_t key, std::size_t number) {
     slots_[slot] = slotOf(key, number);
 }
 
-std::uint64_t PictureStore::keep(std::string_view uniqueId, std::string_view data) {
+std::size_t PictureStore::keep(std::string_view uniqueId, std::string_view data) {
     const std::size_t size = uniqueId.size() + data.size();
     const std::size_t offset = bytes_.place(size);
     if (size == 0) return offset;

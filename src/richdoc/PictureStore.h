@@ -43,7 +43,7 @@ private:
     // Identifiers and data are each shorter than 4 GiB (the data's length
     // comes as 32 bits, an identifier is at most 255 bytes).
     struct Entry {
-        std::uint64_t offset;  // of the identifier, then the data, in bytes_
+        std::size_t offset;  // of the identifier, then the data, in bytes_
         std::uint64_t key;
         std::uint32_t idLength;
         std::uint32_t length;
@@ -60,7 +60,7 @@ private:
     }
     bool matches(const Entry& entry, std::string_view uniqueId, std::string_view data) const;
     void place(std::uint64_t key, std::size_t number);
-    std::uint64_t keep(std::string_view uniqueId, std::string_view data);
+    std::size_t keep(std::string_view uniqueId, std::string_view data);
     void grow();
 
     std::vector<Entry> entries_;
