@@ -38,14 +38,7 @@ ExitStatus compressInPlace(const char* path, Result& outcome) {
     outcome = rtfqdoc::compress(input, output, options);
     // Compressed already, it was left alone.
     if (!outcome || !output.opened()) return exitStatus(outcome);
-    errno = 0;
-    if (!output.file().commit()) {
-        outcome = failure(Status::WriteFailed, output.file().changedMeanwhile()
-                                                   ? Failure{.problem = Problem::ChangedMeanwhile}
-                                                   : outputWriteFailure(output.file().stream().error()));
-        return ExitStatus::WriteFailed;
-    }
-    return ExitStatus::Success;
+    return output.commit(ReplacingFile::Durability::Synced, outcome);
 }
 
 }  // namespace rtfqdoc

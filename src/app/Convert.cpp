@@ -1,5 +1,3 @@
-#include <cerrno>
-
 #include "api/Jobs.h"
 #include "app/Drivers.h"
 #include "app/ExitStatus.h"
@@ -45,12 +43,7 @@ ExitStatus convert(const char* inputPath, const char* outputPath, const char* ti
     // Not synced: the document can be made again from its input, and
     // waiting for the disk would cost as much as converting a megabyte.
     // (Compress in place, which replaces the user's only copy, syncs.)
-    errno = 0;
-    if (!output.file().commit(ReplacingFile::Durability::Unsynced)) {
-        outcome = failure(Status::WriteFailed, outputWriteFailure(output.file().stream().error()));
-        return ExitStatus::WriteFailed;
-    }
-    return ExitStatus::Success;
+    return output.commit(ReplacingFile::Durability::Unsynced, outcome);
 }
 
 }  // namespace rtfqdoc

@@ -1,5 +1,3 @@
-#include <cerrno>
-
 #include "api/Jobs.h"
 #include "app/Drivers.h"
 #include "app/ExitStatus.h"
@@ -38,12 +36,7 @@ ExitStatus decode(const char* inputPath, const char* outputPath, Result& outcome
     }
     if (!outcome) return exitStatus(outcome);
     // Not synced: the RTF can be made again from the database.
-    errno = 0;
-    if (!output.file().commit(ReplacingFile::Durability::Unsynced)) {
-        outcome = failure(Status::WriteFailed, outputWriteFailure(output.file().stream().error()));
-        return ExitStatus::WriteFailed;
-    }
-    return ExitStatus::Success;
+    return output.commit(ReplacingFile::Durability::Unsynced, outcome);
 }
 
 }  // namespace rtfqdoc

@@ -24,6 +24,14 @@ OutputStream* FileTarget::open() {
 
 Result FileTarget::whyNotOpened() { return whyNotOpened_; }
 
+ExitStatus FileTarget::commit(ReplacingFile::Durability durability, Result& outcome) {
+    errno = 0;
+    if (file_.commit(durability)) return ExitStatus::Success;
+    outcome = failure(Status::WriteFailed, file_.changedMeanwhile() ? Failure{.problem = Problem::ChangedMeanwhile}
+                                                                    : outputWriteFailure(file_.stream().error()));
+    return ExitStatus::WriteFailed;
+}
+
 bool FileTarget::openedDates(std::uint32_t& created, std::uint32_t& modified) {
     FileDates dates;
     if (!opened_ || !readFileDates(fileno(file_.stream().file()), dates)) return false;

@@ -4,6 +4,7 @@
 
 #include <rtfqdoc/rtfqdoc.h>
 
+#include "app/ExitStatus.h"
 #include "io/FileInputStream.h"
 #include "io/ReplacingFile.h"
 
@@ -34,6 +35,11 @@ public:
 
     bool opened() const { return opened_; }
     ReplacingFile& file() { return file_; }
+
+    // Puts the written file in the path's place. On failure, outcome says why
+    // (another program changed the file meanwhile, or the system's reason)
+    // and WriteFailed is returned; Success otherwise.
+    ExitStatus commit(ReplacingFile::Durability durability, Result& outcome);
 
 private:
     const char* path_;
