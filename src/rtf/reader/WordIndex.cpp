@@ -13,6 +13,9 @@ constexpr DestinationWord kDestinations[] = {
     {"par", Destination::Paragraph},       {"line", Destination::Paragraph},
     {"trowd", Destination::Row},           {"row", Destination::Row},
     {"sect", Destination::Section},        {"cell", Destination::Cell},
+    // A nested table's cells are cells of the row that holds them; its row
+    // ends inside \*\nesttableprops, which is skipped.
+    {"nestcell", Destination::Cell},
     // Breaks and spaces that separate words: dropped, they would glue the
     // words on both sides together. The document has no columns and no line
     // breaks within a paragraph.

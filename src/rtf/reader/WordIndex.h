@@ -44,6 +44,6 @@ struct DestinationWord {
     const char* keyword;
     Destination destination;
 };
-extern const DestinationWord kDestinations[48];
+extern const DestinationWord kDestinations[49];
 
 }  // namespace rtfqdoc

@@ -28,6 +28,7 @@ TEST(RtfReader, SplitsTextControlWordsAndControlSymbols) {
         {"byte 0xFF is text", "a\xFF" "b", "Text a\\xFFb\n"},
         {"page", "\\page x", "PageBreak\nText x\n"},
         {"cell appends a space", "a\\cell b", "Text a\nText  b\n"},
+        {"so does a nested table's cell", "a\\nestcell b", "Text a\nText  b\n"},
         {"line ends paragraphs", "\\line\\line", "Paragraph\nParagraph\n"},
         {"breaks that separate words end paragraphs", "a\\column b\\softline c\\softcol d",
          "Text a\nParagraph\nText b\nParagraph\nText c\nParagraph\nText d\n"},
