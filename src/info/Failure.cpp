@@ -51,8 +51,10 @@ constexpr ReaderWords kReaderWords[] = {
     {ReaderError::BinDataMissing, "\\bin data missing (the file ends first, or the byte count is negative)"},
     {ReaderError::FontTableSyntax, "a broken font table (an entry without its \\f number, or a stray character)"},
     {ReaderError::ColorTableSyntax, "a broken colour table (an entry without all of red, green and blue)"},
+    {ReaderError::EndInsideFontTable, "the file ends inside the font table"},
+    {ReaderError::EndInsideColorTable, "the file ends inside the colour table"},
     {ReaderError::EndInsideDestination,
-     "the file ends inside the font table, the colour table or another group read whole"},
+     "the file ends inside a picture, the style sheet, the document information or another group read whole"},
 };
 
 struct CodeWords {
@@ -65,6 +67,8 @@ constexpr CodeWords kSharedCodeWords[] = {
     {readerCode(ReaderError::FontNameTooLong), "a font name over 255 characters, or a group over 2 GB"},
     {readerCode(ReaderError::FontTableSyntax),
      "a broken font or colour table, a control word cut off at the end, or \\bin data missing"},
+    {readerCode(ReaderError::EndInsideDestination),
+     "the file ends inside the font table, the colour table or another group read whole"},
 };
 
 struct FaultWords {

@@ -104,8 +104,7 @@ TEST(Diagnostics, EachFailureNamesItsFileAndReasonOnStandardError) {
         {"font table never closed",
          {"@/fonts.rtf", "@/x.pdb", "T"},
          5,
-         "rtfqdoc: @/fonts.rtf: RTF refused at byte 27: the file ends inside the font table, the colour table or "
-         "another group read whole\n"},
+         "rtfqdoc: @/fonts.rtf: RTF refused at byte 27: the file ends inside the font table\n"},
         // These two share the reader's code 10, and each says its own.
         {"colour table entry cut short",
          {"@/colours.rtf", "@/x.pdb", "T"},

@@ -17,14 +17,14 @@ TEST(Failure, EachReaderCauseHasItsOwnWords) {
         ReaderError::BinWithoutParameter, ReaderError::FontNameTooLong,     ReaderError::CaptureTooLarge,
         ReaderError::TextRefused,         ReaderError::ParagraphRefused,    ReaderError::UnreadableControlWord,
         ReaderError::BinDataMissing,      ReaderError::FontTableSyntax,     ReaderError::ColorTableSyntax,
-        ReaderError::EndInsideDestination,
+        ReaderError::EndInsideFontTable,  ReaderError::EndInsideColorTable, ReaderError::EndInsideDestination,
     };
     std::set<std::string> words;
     for (ReaderError cause : stopping) {
         const std::string said = rtfReaderReason(readerCode(cause), cause);
         EXPECT_TRUE(words.insert(said).second) << said;
         // Where a code stands for several causes, the cause says more.
-        if (readerCode(cause) == 9 || readerCode(cause) == 10) {
+        if (readerCode(cause) == 9 || readerCode(cause) == 10 || readerCode(cause) == 12) {
             EXPECT_NE(said, rtfReaderReason(readerCode(cause)));
         }
     }

@@ -33,7 +33,7 @@ int ColorTableParser::read() {
     Entry entry;
     for (;;) {
         c = tokenizer_.nextSignificant();
-        if (c < 0) return reader_.fail(ReaderError::EndInsideDestination);
+        if (c < 0) return reader_.fail(ReaderError::EndInsideColorTable);
         if (c == '}') {
             reader_.ColorTableEnd();
             return 0;
@@ -66,7 +66,7 @@ int ColorTableParser::read() {
             }
         } bytes{{}, tokenizer_};
         WordShape shape;
-        if (!scanControlWord(bytes, shape)) return reader_.fail(ReaderError::EndInsideDestination);
+        if (!scanControlWord(bytes, shape)) return reader_.fail(ReaderError::EndInsideColorTable);
         if (shape.symbol()) {
             // An entry ends at ";" and the table at "}" even right after a
             // backslash.

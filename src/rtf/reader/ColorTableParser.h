@@ -25,7 +25,7 @@ public:
     // Raises ColorTableBegin, ColorTableEntry per announced colour and, at
     // the closing brace, ColorTableEnd. 0 when the table was read;
     // ColorTableSyntax for an entry lacking one of red, green and blue with a
-    // number; EndInsideDestination when the input ends inside the table.
+    // number; EndInsideColorTable when the input ends inside the table.
     int read();
 
 private:

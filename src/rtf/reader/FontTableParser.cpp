@@ -49,7 +49,7 @@ int FontTableParser::read() {
     int depth = 1;
     while (depth > 0) {
         switch (tokenizer_.nextSignificant()) {
-        case -1: return reader_.fail(ReaderError::EndInsideDestination);
+        case -1: return reader_.fail(ReaderError::EndInsideFontTable);
         case '\\':
             if (const int code = readEntry()) return code;
             break;
@@ -73,9 +73,9 @@ int FontTableParser::readEntry() {
     // The words and groups before the name; a character word (\'e9, \{,
     // \u233 ...) is the name's first character.
     for (int c = '\\';; c = tokenizer_.nextSignificant()) {
-        if (c < 0) return reader_.fail(ReaderError::EndInsideDestination);
+        if (c < 0) return reader_.fail(ReaderError::EndInsideFontTable);
         if (c == '{') {
-            if (const int code = nested.discard()) return code;
+            if (const int code = discardNested(nested)) return code;
             continue;
         }
         if (c != '\\') {
@@ -102,13 +102,13 @@ int FontTableParser::readEntry() {
         if (const int code = appendRaw(tokenizer_.takeRun(kNameStops), entry)) return code;
         const int c = tokenizer_.next();
         switch (c) {
-        case -1: return reader_.fail(ReaderError::EndInsideDestination);
+        case -1: return reader_.fail(ReaderError::EndInsideFontTable);
         case ';':
             name_[length_] = '\0';
             reader_.FontTableEntry(number, name_);
             return 0;
         case '{':
-            if (const int code = nested.discard()) return code;
+            if (const int code = discardNested(nested)) return code;
             break;
         case '\\':
             if (!tokenizer_.readControlWord(word_)) return reader_.fail(ReaderError::UnreadableControlWord);
@@ -152,13 +152,22 @@ int FontTableParser::readNameWord(Entry& entry) {
     return 0;
 }
 
+// A file that ends inside a group of an entry (\panose, \falt) ends inside
+// the font table, and is told so.
+int FontTableParser::discardNested(GroupCapture& nested) {
+    const int code = nested.discard();
+    if (code != 0 && reader_.failureCause() == ReaderError::EndInsideDestination)
+        return reader_.fail(ReaderError::EndInsideFontTable);
+    return code;
+}
+
 int FontTableParser::readOtherWord(Entry& entry, WordKind kind) {
     if (kind == WordKind::Bin) {
         // \bin data is not name and not markup.
         if (!word_.hasParameter || word_.parameter < 0) return 0;
         return tokenizer_.skipBytes(static_cast<std::uint32_t>(word_.parameter))
                    ? 0
-                   : reader_.fail(ReaderError::EndInsideDestination);
+                   : reader_.fail(ReaderError::EndInsideFontTable);
     }
     if (!word_.hasParameter) return 0;
     if (wordIs("fcharset")) entry.mac = word_.parameter == kMacCharset;

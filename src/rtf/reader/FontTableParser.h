@@ -9,6 +9,7 @@
 
 namespace rtfqdoc {
 
+class GroupCapture;
 class RtfReader;
 
 // Reads the body of a font table, after \fonttbl, through the brace that
@@ -40,7 +41,7 @@ public:
     // entry, a brace or white space, or for an entry with no \f word with a
     // parameter; UnreadableControlWord for a control word that cannot be
     // read; FontNameTooLong for a name of more than 255 characters;
-    // EndInsideDestination when the input ends inside the table.
+    // EndInsideFontTable when the input ends inside the table.
     int read();
 
 private:
@@ -52,6 +53,7 @@ private:
     };
 
     int readEntry();
+    int discardNested(GroupCapture& nested);
     // The control word just read inside the name (or starting it).
     int readNameWord(Entry& entry);
     // A word that is no character: \fcharset and \uc change what follows,

@@ -23,7 +23,9 @@ enum class ReaderError {
     BinDataMissing,         // 10: the input ends first, or the count is negative
     FontTableSyntax,        // 10
     ColorTableSyntax,       // 10
-    EndInsideDestination,   // 12: font table, colour table, captured group, after \*
+    EndInsideFontTable,     // 12
+    EndInsideColorTable,    // 12
+    EndInsideDestination,   // 12: a captured or skipped group, right after \*
     EndInsideHexEscape,     // 12: recorded without stopping Read
 };
 
@@ -43,6 +45,8 @@ constexpr int readerCode(ReaderError error) {
     case ReaderError::BinDataMissing:
     case ReaderError::FontTableSyntax:
     case ReaderError::ColorTableSyntax: return 10;
+    case ReaderError::EndInsideFontTable:
+    case ReaderError::EndInsideColorTable:
     case ReaderError::EndInsideDestination:
     case ReaderError::EndInsideHexEscape: return 12;
     }

@@ -47,8 +47,8 @@ namespace rtfqdoc {
 //      UnreadableControlWord: the input ends right after a backslash or a
 //      "-"; BinDataMissing: \bin data missing or a negative \bin count;
 //      FontTableSyntax, ColorTableSyntax
-//   12 EndInsideDestination: the input ended inside the font table, the
-//      colour table, a captured group or after \*
+//   12 EndInsideFontTable, EndInsideColorTable; EndInsideDestination: the
+//      input ended inside a captured or skipped group, or after \*
 //   any other: the non-zero result of GroupOpened, GroupSkipChanged,
 //      UnknownWord, StarDestination, DrawingObject or DefaultFontWord
 //      (failureCause() is then None, unless the result is the code of the

@@ -41,7 +41,10 @@ TEST(ReaderError, EachFailureNamesItsCauseBesideItsCode) {
         {"font table entry without a number", "{\\fonttbl{\\fnil Arial;}}", none, 10, ReaderError::FontTableSyntax},
         {"colour table entry without blue", "{\\colortbl;\\red255\\green0;}", none, 10,
          ReaderError::ColorTableSyntax},
-        {"end inside the colour table", "{\\colortbl;\\red1", none, 12, ReaderError::EndInsideDestination},
+        {"end inside the font table", "{\\fonttbl{\\f0 Arial;}", none, 12, ReaderError::EndInsideFontTable},
+        {"end inside a group of a font entry", "{\\fonttbl{\\f0{\\*\\panose 02", none, 12,
+         ReaderError::EndInsideFontTable},
+        {"end inside the colour table", "{\\colortbl;\\red1", none, 12, ReaderError::EndInsideColorTable},
         {"end inside a captured group", "{\\stylesheet{\\s0 Normal;}", none, 12, ReaderError::EndInsideDestination},
         // A hook's own result is no cause of the reader's, even when it is a
         // number the reader uses too.
