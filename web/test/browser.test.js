@@ -158,7 +158,9 @@ test('the page converts, decodes, previews and compresses as the command line do
       execFileSync(binary, ['-n', sample, pdb, 'sample']);
       const uncompressed = fs.readFileSync(pdb);
       await page.setInputFiles('#files', { name: 'uncompressed.pdb', mimeType: 'application/octet-stream', buffer: uncompressed });
-      const card = page.locator('.card.pdb').first();
+      // The page adds a card once it has read the file's first bytes: found
+      // by its name, the new card is never mistaken for an earlier one.
+      const card = page.locator('.card.pdb', { hasText: 'uncompressed.pdb' });
       await card.locator('.preview .rtfqdoc-document').waitFor();
       await card.locator('[data-job="compress"]').click();
       const link = card.locator('.downloads a');
@@ -192,7 +194,7 @@ test('the page converts, decodes, previews and compresses as the command line do
       await t.test('a large RTF converts in the page', async () => {
         const large = process.env.RTFQDOC_LARGE_RTF;
         await page.setInputFiles('#files', large);
-        const card = page.locator('.card.rtf').first();
+        const card = page.locator('.card.rtf', { hasText: path.basename(large) });
         await card.locator('button[type="submit"]').click();
         await card.locator('.downloads a, .message.error').first().waitFor({ timeout: 240000 });
         assert.strictEqual(await card.getAttribute('data-state'), 'done', await card.locator('.message').textContent());
