@@ -9,19 +9,6 @@ namespace {
 
 using Stage = DatabaseFacts::Stage;
 
-void appendUtf8(std::string& out, char32_t character) {
-    if (character < 0x80) {
-        out += static_cast<char>(character);
-    } else if (character < 0x800) {
-        out += static_cast<char>(0xC0 | (character >> 6));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (character >> 12));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    }
-}
-
 // Database text is code page 1252; a terminal and JSON want UTF-8. Control
 // characters are shown as \xNN in text for people (a name must not move
 // the cursor) and escaped as \u00NN in JSON.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace rtfqdoc {
 
@@ -17,6 +18,21 @@ constexpr std::uint32_t fourCharCode(const char (&code)[5]) {
 // the code page leaves unassigned stand for the control characters of the
 // same number, as Windows itself reads them.
 char32_t windows1252Character(std::uint8_t byte);
+
+// Appends a character of the Basic Multilingual Plane (every character code
+// page 1252 holds) as UTF-8.
+inline void appendUtf8(std::string& out, char32_t character) {
+    if (character < 0x80) {
+        out.push_back(static_cast<char>(character));
+    } else if (character < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (character >> 6)));
+        out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (character >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+    }
+}
 
 // Whether text is well-formed UTF-8 (no overlong forms, no surrogates).
 // Text that is not is taken to be code page 1252, as a name is stored.

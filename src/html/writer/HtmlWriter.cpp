@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "html/writer/PictureGroup.h"
+#include "pdb/PalmHeader.h"
 
 namespace rtfqdoc {
 
@@ -22,19 +23,6 @@ char32_t unicodeOf(std::uint8_t b) {
     if (b >= 0x80 && b <= 0x9F) return kWindows1252High[b - 0x80];
     if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F) return 0xFFFD;
     return b;
-}
-
-void appendUtf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
 }
 
 // The escaped form of every byte, built once, so that text costs one lookup
